@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FileException.h"
+
+// A file opened through the system, by its native path (bytes, as given).
+// Every failure throws CFileException with the cause mapped from errno.
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,
+        modeCreate = 0x1000,  // create, or empty an existing file
+    };
+
+    CFile() = default;
+    CFile(const std::string& fileName, unsigned openFlags);
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Opens the file; on failure returns false and fills pError when given.
+    bool Open(const std::string& fileName, unsigned openFlags, CFileException* pError = nullptr);
+    void Close();
+    // Closes without throwing; for clean-up after a failure.
+    void Abort();
+
+    // Reads up to nCount bytes; returns how many were read, 0 at the end.
+    std::size_t Read(void* lpBuf, std::size_t nCount);
+    void Write(const void* lpBuf, std::size_t nCount);
+    void Flush();
+
+    std::uint64_t GetLength() const;
+    const std::string& GetFilePath() const { return m_strFileName; }
+    bool IsOpen() const { return m_hFile >= 0; }
+
+    static void Remove(const std::string& fileName);
+    static void Rename(const std::string& oldName, const std::string& newName);
+
+private:
+    int m_hFile = -1;
+    std::string m_strFileName;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A profile file of Windows-style sections and keys, held as its lines so that
+// writing it back keeps every other section, key, comment and blank line.
+// Section and key names match without regard to ASCII case.
+class CProfileFile {
+public:
+    // Parses text in INI form: "[Section]" lines, "key=value" lines, and
+    // comment lines beginning with ";". Other lines are kept as they are.
+    static CProfileFile Parse(std::string_view text);
+    // Reads the file at path; a missing or unreadable file gives an empty profile.
+    static CProfileFile Read(const std::string& path);
+
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // The keys of a section in file order; empty when there is no such section.
+    std::vector<std::string> Keys(std::string_view section) const;
+
+    // Sets a key, adding the section at the end and the key at the end of its
+    // section when they are new.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    void Remove(std::string_view section, std::string_view key);
+
+    std::string Text() const;
+
+private:
+    void InsertLines(std::size_t index, std::vector<std::string> lines);
+
+    std::vector<std::string> m_lines;  // without their "\n"
+    bool m_bFinalNewline = true;       // whether the text ends with "\n" after the last line
+};
+
+// The calls the program makes, each reading the file afresh. Writes replace
+// the file atomically (a temporary file beside it, renamed over it) and only
+// when its text changes; they return false when the file cannot be written.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, const std::string& path);
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path);
+// A null value removes the key.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               const std::string* value, const std::string& path);
+
+// The program's profile file: VELTRANE.INI in $XDG_CONFIG_HOME, by default ~/.config.
+std::string ProfileFilePath();

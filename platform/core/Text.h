@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Case change by the character-set rules: ASCII letters, and on valid UTF-8
+// the letters whose changed form has the same length in bytes. Every other
+// byte stays as it is, so the length never changes.
+void AnsiLower(std::string& text);
+void AnsiUpper(std::string& text);
+
+// The collating comparison of names: byte by byte with letters case-folded as
+// above; where two names are equal so, the one with the lower-case letter at
+// the first position where they differ comes first. Zero only for identical
+// texts. Negative, zero or positive like strcmp.
+int lstrcmp(std::string_view left, std::string_view right);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// An open directory, closed when the object goes. It is opened by its path,
+// whatever the path's length: a path the system finds too long is opened in
+// steps, each relative to the last, and only one descriptor is open at a time.
+class CDirectoryDescriptor {
+public:
+    enum class LastComponent { follow, noFollow };
+
+    // Opens path as a directory (read only, close on exec). With noFollow a
+    // symbolic link as the last component is refused. Invalid on failure,
+    // with errno set.
+    CDirectoryDescriptor(const std::string& path, LastComponent last);
+    ~CDirectoryDescriptor();
+    CDirectoryDescriptor(const CDirectoryDescriptor&) = delete;
+    CDirectoryDescriptor& operator=(const CDirectoryDescriptor&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};

@@ -1,0 +1,230 @@
+#include "DirectorySearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "DirectoryDescriptor.h"
+#include "FileAccess.h"
+
+namespace {
+
+using LastComponent = CDirectoryDescriptor::LastComponent;
+
+// Each read of a directory asks for at least this much.
+constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr unsigned kEntryFields =
+    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_INO;
+
+const struct dirent64& EntryAt(const std::vector<char>& buffer, std::size_t offset) {
+    return *reinterpret_cast<const struct dirent64*>(buffer.data() + offset);
+}
+
+bool IsHidden(const char* name) {
+    return name[0] == '.';
+}
+
+// False when the entry's type, as the directory gives it, is surely neither
+// a regular file nor a directory (links, pipes, sockets, devices).
+bool MayBeFileOrDirectory(unsigned char type) {
+    return type == DT_REG || type == DT_DIR || type == DT_UNKNOWN;
+}
+
+// Reads the directory open as fd whole into buffer, whose first used bytes
+// then hold its entries. False when it cannot be read.
+bool ReadWhole(int fd, std::vector<char>& buffer, std::size_t& used) {
+    used = 0;
+    while (true) {
+        if (buffer.size() - used < kBatchBytes) {
+            buffer.resize(std::max(2 * buffer.size(), used + kBatchBytes));
+        }
+        const ssize_t got = ::getdents64(fd, buffer.data() + used, buffer.size() - used);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+}
+
+// True when the directory open as fd is still dir; st receives its status.
+bool IsStill(int fd, const CNativeDirectory& dir, struct stat& st) {
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dir.device &&
+           st.st_ino == dir.inode;
+}
+
+bool IsOnReadOnlyVolume(int fd) {
+    struct statvfs volume;
+    return ::fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+}
+
+}  // namespace
+
+CNativeDirectory CDirectoryListing::Subdirectory(const CNativeDirectory& parent,
+                                                 const FoundEntry& entry) const {
+    CNativeDirectory sub;
+    const bool endsInSlash = !parent.path.empty() && parent.path.back() == '/';
+    sub.path.reserve(parent.path.size() + 1 + entry.name.size());
+    sub.path.append(parent.path);
+    if (!endsInSlash)
+        sub.path.push_back('/');
+    sub.path.append(entry.name);
+    sub.device = m_device;
+    sub.inode = entry.inode;
+    return sub;
+}
+
+void CDirectoryListing::Clear() {
+    m_entries.clear();
+    m_names.clear();
+    m_device = 0;
+}
+
+CDirectorySearch::CDirectorySearch() : m_euid(::geteuid()), m_groups(UserGroups()) {
+    // Each search converts times in the zone that stands when it starts.
+    ::tzset();
+}
+
+std::optional<CNativeDirectory> CDirectorySearch::OpenRoot(const std::string& rootPath) {
+    // The real path, so that every path built below it is free of symbolic links.
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(rootPath.c_str(), nullptr),
+                                                           &std::free);
+    if (!real)
+        return std::nullopt;
+    CNativeDirectory root{real.get(), 0, 0};
+    CDirectoryDescriptor opened(root.path, LastComponent::follow);
+    struct stat st;
+    if (!opened.IsOpen() || ::fstat(opened.Fd(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    root.device = st.st_dev;
+    root.inode = st.st_ino;
+    return root;
+}
+
+bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out) {
+    out.Clear();
+    out.m_device = dir.device;
+    const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
+    if (!opened.IsOpen())
+        return false;
+    struct stat self;
+    if (!IsStill(opened.Fd(), dir, self))
+        return false;
+    if (!m_entered.emplace(dir.device, dir.inode).second)
+        return false;
+    std::size_t used = 0;
+    if (!ReadWhole(opened.Fd(), m_buffer, used))
+        return false;
+    const bool readOnlyVolume = IsOnReadOnlyVolume(opened.Fd());
+
+    // Room for every entry and name that may be kept, made before the first
+    // is added, so that adding never moves a name an entry points to.
+    std::size_t count = 0;
+    std::size_t nameBytes = 0;
+    std::uint64_t parentInode = 0;
+    for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
+        const struct dirent64& entry = EntryAt(m_buffer, offset);
+        if (IsHidden(entry.d_name)) {
+            if (std::strcmp(entry.d_name, "..") == 0)
+                parentInode = entry.d_ino;
+            continue;
+        }
+        if (!MayBeFileOrDirectory(entry.d_type))
+            continue;
+        ++count;
+        nameBytes += std::strlen(entry.d_name);
+    }
+    out.m_entries.reserve(count + 2);
+    out.m_names.reserve(nameBytes);
+
+    if (!isRoot) {
+        const CPackedTime packed = PackLocalTime(self.st_mtim.tv_sec);
+        const std::int64_t mtimeNs =
+            NanosecondsOf(self.st_mtim.tv_sec, static_cast<std::uint32_t>(self.st_mtim.tv_nsec));
+        out.m_entries.push_back(
+            {kAttrDirectory, packed.time, packed.date, 0, ".", dir.inode, mtimeNs});
+        out.m_entries.push_back(
+            {kAttrDirectory, packed.time, packed.date, 0, "..", parentInode, mtimeNs});
+    }
+
+    for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
+        const struct dirent64& entry = EntryAt(m_buffer, offset);
+        if (IsHidden(entry.d_name) || !MayBeFileOrDirectory(entry.d_type))
+            continue;
+        struct statx st;
+        if (::statx(opened.Fd(), entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields,
+                    &st) != 0) {
+            continue;  // gone since the directory was read
+        }
+        const bool isDirectory = S_ISDIR(st.stx_mode);
+        if (!isDirectory && !S_ISREG(st.stx_mode))
+            continue;
+        // A directory on another device is another drive's.
+        if (makedev(st.stx_dev_major, st.stx_dev_minor) != dir.device)
+            continue;
+
+        FoundEntry found;
+        found.attribute = isDirectory ? kAttrDirectory : kAttrArchive;
+        if (readOnlyVolume ||
+            IsReadOnlyFor(st.stx_mode, st.stx_uid, st.stx_gid, m_euid, m_groups)) {
+            found.attribute |= kAttrReadOnly;
+        }
+        const CPackedTime packed = PackLocalTime(st.stx_mtime.tv_sec);
+        found.time = packed.time;
+        found.date = packed.date;
+        found.size = isDirectory ? 0 : st.stx_size;
+        const std::size_t length = std::strlen(entry.d_name);
+        const std::size_t at = out.m_names.size();
+        out.m_names.insert(out.m_names.end(), entry.d_name, entry.d_name + length);
+        found.name = std::string_view(out.m_names.data() + at, length);
+        found.inode = st.stx_ino;
+        found.mtimeNs = NanosecondsOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+        out.m_entries.push_back(found);
+    }
+    return true;
+}
+
+bool RemoveFoundFile(const CNativeDirectory& dir, std::string_view name,
+                     const CFileIdentity& identity) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+        return false;
+    }
+    const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
+    struct stat self;
+    if (!opened.IsOpen() || !IsStill(opened.Fd(), dir, self))
+        return false;
+
+    const std::string fileName(name);
+    struct stat st;
+    if (::fstatat(opened.Fd(), fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool isFound =
+        S_ISREG(st.st_mode) && st.st_dev == identity.device && st.st_ino == identity.inode &&
+        static_cast<std::uint64_t>(st.st_size) == identity.size &&
+        NanosecondsOf(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)) ==
+            identity.mtimeNs;
+    if (!isFound)
+        return false;
+    if (IsReadOnlyFor(st.st_mode, st.st_uid, st.st_gid, ::geteuid(), UserGroups()))
+        return false;
+    return ::unlinkat(opened.Fd(), fileName.c_str(), 0) == 0;
+}
+
+int AccessPath(const std::string& path, int mode) {
+    return ::access(path.c_str(), mode & (R_OK | W_OK)) == 0 ? 0 : -1;
+}

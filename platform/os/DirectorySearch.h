@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "FoundEntry.h"
+#include "NativeDirectory.h"
+
+// The entries of one directory, read whole. Names point into the listing.
+class CDirectoryListing {
+public:
+    const std::vector<FoundEntry>& Entries() const { return m_entries; }
+    // The native directory an entry with kAttrDirectory stands for.
+    CNativeDirectory Subdirectory(const CNativeDirectory& parent, const FoundEntry& entry) const;
+    void Clear();
+
+private:
+    friend class CDirectorySearch;
+    std::vector<FoundEntry> m_entries;
+    std::vector<char> m_names;  // the bytes of every name, the entries' views point here
+    std::uint64_t m_device = 0;
+};
+
+// Directory listing for one search over one or more drives. It never follows
+// a symbolic link, stays on the filesystem of the drive being searched, and
+// enters no directory twice in the same search.
+class CDirectorySearch {
+public:
+    CDirectorySearch();
+
+    // The root of a drive, by its real path (rootPath with its symbolic links
+    // resolved, so that no path built below it goes through one), or nothing
+    // when the directory does not exist or cannot be opened (a drive with no
+    // disk in it).
+    std::optional<CNativeDirectory> OpenRoot(const std::string& rootPath);
+
+    // Lists dir into out, in the directory's own order: "." and ".." first
+    // unless dir is a drive's root, then every regular file and directory
+    // whose name does not begin with "." and that lies on dir's filesystem.
+    // A directory that cannot be read, is no longer the one found, or was
+    // already listed in this search lists as empty; returns false then.
+    bool List(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out);
+
+private:
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;  // (device, inode)
+    unsigned m_euid;
+    std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
+    std::vector<char> m_buffer;      // the raw entries of the directory last read, reused
+};
+
+// Deletes the file name in dir, provided dir and the file are still what the
+// search found (same device and inode, same size and modification time), the
+// file is a regular file and not read-only: a file without any write
+// permission bit, or one the user may not write, is read-only for every
+// user, root included. Returns false when it did not delete.
+bool RemoveFoundFile(const CNativeDirectory& dir, std::string_view name,
+                     const CFileIdentity& identity);
+
+// The access test of the C run time: 0 when path exists and allows mode
+// (2 write, 4 read, 6 both; 0 existence only), else -1.
+int AccessPath(const std::string& path, int mode);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Every group the user is in, the effective group included; sorted.
+std::vector<unsigned> UserGroups();
+
+// The read-only rule of the directory search, for an entry of the given mode,
+// owner and group: read-only when it has no write permission bit at all, or
+// when the user (effective uid euid, in the sorted groups) may not write it
+// by its owner, group and other bits. Root may write anything with a write bit.
+bool IsReadOnlyFor(unsigned mode, unsigned ownerUid, unsigned ownerGid, unsigned euid,
+                   const std::vector<unsigned>& groups);
+
+// A modification time in nanoseconds since the epoch, held to what 64 bits
+// can count (about the years 1678 to 2262).
+std::int64_t NanosecondsOf(std::int64_t seconds, std::uint32_t nanoseconds);

@@ -1,0 +1,363 @@
+// CProfileFile and the private-profile calls: reading with case-insensitive
+// names, writing that keeps everything else, atomic replacement.
+#include "ProfileFile.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "TempTree.h"
+
+namespace {
+
+const char kForeign[] =
+    "; Veltrane settings\n"
+    "[Other Program]\n"
+    "Window = 10 20 300 400\n"
+    "   ; an indented comment\n"
+    "\n"
+    "[Settings]\n"
+    "Drives=CD\n"
+    "Quoted = \"  spaced  \"\n"
+    "\n"
+    "\n"
+    "[Drives]\n"
+    "C=/home/ann\n"
+    "something that is no key\n";
+
+std::set<std::string> DirectoryEntries(const std::string& path) {
+    std::set<std::string> names;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        } else {
+            ::unsetenv(m_name.c_str());
+        }
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+TEST(ProfileFile, UntouchedTextIsIdentical) {
+    const char* texts[] = {
+        "",
+        "\n",
+        kForeign,
+        "[A]\nk=v",                      // no newline at the end
+        "[A]\r\nk = v \r\n\r\n",         // CRLF
+        "\n\n[ A ]\n\tk\t=\tv\t\n;x\n",  // blanks everywhere
+        "junk\n=no key\n[unclosed\n",
+    };
+    for (const char* text : texts) {
+        EXPECT_EQ(CProfileFile::Parse(text).Text(), text)
+            << testing::PrintToString(std::string(text));
+    }
+}
+
+TEST(ProfileFile, LookupIgnoresCaseAndTrims) {
+    const CProfileFile profile = CProfileFile::Parse(kForeign);
+    EXPECT_EQ(profile.Get("Settings", "Drives"), "CD");
+    EXPECT_EQ(profile.Get("SETTINGS", "drives"), "CD");
+    EXPECT_EQ(profile.Get("settings", "DRIVES"), "CD");
+    EXPECT_EQ(profile.Get("other program", "window"), "10 20 300 400");
+    EXPECT_EQ(profile.Get("Settings", "Quoted"), "  spaced  ");  // the quotes go, the blanks stay
+    EXPECT_EQ(profile.Get("drives", "c"), "/home/ann");
+    EXPECT_EQ(profile.Get("Settings", "Window"), std::nullopt);  // another section's key
+    EXPECT_EQ(profile.Get("Nowhere", "Drives"), std::nullopt);
+    EXPECT_EQ(profile.Get("Drives", "something that is no key"), std::nullopt);
+
+    const CProfileFile crlf = CProfileFile::Parse("[A]\r\nk = v \r\n");
+    EXPECT_EQ(crlf.Get("a", "K"), "v");
+    const CProfileFile odd =
+        CProfileFile::Parse("[ Spaced ] trailing\nkey==x\nempty=\n\"q\"=\"\"\n");
+    EXPECT_EQ(odd.Get("spaced", "key"), "=x");
+    EXPECT_EQ(odd.Get("spaced", "empty"), "");
+    EXPECT_EQ(odd.Get("spaced", "\"q\""), "");
+}
+
+TEST(ProfileFile, FirstOfRepeatedNamesWins) {
+    const CProfileFile profile = CProfileFile::Parse("[A]\nk=1\nK=2\n[a]\nk=3\nj=4\n");
+    EXPECT_EQ(profile.Get("A", "k"), "1");
+    EXPECT_EQ(profile.Get("A", "j"), std::nullopt);
+    EXPECT_EQ(profile.Keys("a"), (std::vector<std::string>{"k"}));
+}
+
+TEST(ProfileFile, KeysInFileOrder) {
+    const CProfileFile profile =
+        CProfileFile::Parse("[Drives]\nD=/d\n; c\nc=/c\nE = /e\n[X]\nF=/f\n");
+    EXPECT_EQ(profile.Keys("DRIVES"), (std::vector<std::string>{"D", "c", "E"}));
+    EXPECT_TRUE(profile.Keys("none").empty());
+}
+
+TEST(ProfileFile, SetKeepsEverythingElse) {
+    CProfileFile profile = CProfileFile::Parse(kForeign);
+    profile.Set("settings", "DRIVES", "CDE");   // in place, the key as spelled
+    profile.Set("Settings", "Highlight", "1");  // new key: end of its section, before the blanks
+    profile.Set("drives", "D", "/mnt/data");    // new key at the end of the last section
+    profile.Set("Printer", "Margins", " 1 ");   // a new section at the end; quoted blanks
+    const std::string expected =
+        "; Veltrane settings\n"
+        "[Other Program]\n"
+        "Window = 10 20 300 400\n"
+        "   ; an indented comment\n"
+        "\n"
+        "[Settings]\n"
+        "Drives=CDE\n"
+        "Quoted = \"  spaced  \"\n"
+        "Highlight=1\n"
+        "\n"
+        "\n"
+        "[Drives]\n"
+        "C=/home/ann\n"
+        "something that is no key\n"
+        "D=/mnt/data\n"
+        "\n"
+        "[Printer]\n"
+        "Margins=\" 1 \"\n";
+    EXPECT_EQ(profile.Text(), expected);
+    const CProfileFile back = CProfileFile::Parse(profile.Text());
+    EXPECT_EQ(back.Get("Printer", "Margins"), " 1 ");
+    EXPECT_EQ(back.Get("Settings", "Drives"), "CDE");
+    EXPECT_EQ(back.Get("Other Program", "Window"), "10 20 300 400");
+}
+
+TEST(ProfileFile, SetKeepsTheLineAroundTheValue) {
+    CProfileFile profile = CProfileFile::Parse("[A]\r\n  Key  =  old  \r\nb=\"q\"\r\n");
+    profile.Set("a", "key", "new");
+    profile.Set("a", "B", "r");
+    profile.Set("a", "c", "s");  // a CRLF file gets CRLF lines
+    EXPECT_EQ(profile.Text(), "[A]\r\n  Key  =  new  \r\nb=r\r\nc=s\r\n");
+}
+
+TEST(ProfileFile, NewKeyGoesBeforeTheNextSectionsComment) {
+    CProfileFile profile = CProfileFile::Parse("[A]\nx=1\n\n; about B\n[B]\ny=2\n");
+    profile.Set("A", "z", "3");
+    EXPECT_EQ(profile.Text(), "[A]\nx=1\nz=3\n\n; about B\n[B]\ny=2\n");
+    CProfileFile empty = CProfileFile::Parse("[A]\n\n[B]\n");
+    empty.Set("A", "k", "v");
+    EXPECT_EQ(empty.Text(), "[A]\nk=v\n\n[B]\n");
+}
+
+TEST(ProfileFile, SetOnEmptyAndUnterminatedText) {
+    CProfileFile empty = CProfileFile::Parse("");
+    empty.Set("Settings", "Drives", "C");
+    EXPECT_EQ(empty.Text(), "[Settings]\nDrives=C\n");
+    CProfileFile open = CProfileFile::Parse("[A]\nk=v");
+    open.Set("A", "j", "w");
+    EXPECT_EQ(open.Text(), "[A]\nk=v\nj=w\n");
+    CProfileFile replaced = CProfileFile::Parse("[A]\nk=v");
+    replaced.Set("A", "k", "w");
+    EXPECT_EQ(replaced.Text(), "[A]\nk=w");
+}
+
+TEST(ProfileFile, ValueWithALineBreakCannotAddLines) {
+    CProfileFile profile = CProfileFile::Parse("[A]\n");
+    profile.Set("A", "k", "first\n[Injected]\nx=1");
+    EXPECT_EQ(profile.Text(), "[A]\nk=first\n");
+    EXPECT_TRUE(profile.Keys("Injected").empty());
+}
+
+TEST(ProfileFile, Remove) {
+    CProfileFile profile = CProfileFile::Parse("[A]\nk=1\nj=2\nK=3\n[B]\nk=4\n");
+    profile.Remove("a", "K");
+    EXPECT_EQ(profile.Text(), "[A]\nj=2\n[B]\nk=4\n");
+    profile.Remove("none", "k");
+    profile.Remove("A", "none");
+    EXPECT_EQ(profile.Text(), "[A]\nj=2\n[B]\nk=4\n");
+}
+
+TEST(ProfileFile, ReadMissingFileIsEmpty) {
+    TempTree tree;
+    EXPECT_EQ(CProfileFile::Read(tree.Path("none.ini")).Text(), "");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "default", tree.Path("none.ini")), "default");
+    EXPECT_EQ(GetPrivateProfileInt("A", "k", 42, tree.Path("none.ini")), 42);
+}
+
+TEST(ProfileFile, PrivateProfileRoundTrip) {
+    TempTree tree;
+    tree.MakeFile("VELTRANE.INI", kForeign);
+    const std::string path = tree.Path("VELTRANE.INI");
+    EXPECT_EQ(GetPrivateProfileString("SETTINGS", "drives", "", path), "CD");
+
+    const std::string value = "ACD";
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "Drives", &value, path));
+    const std::string count = "-12";
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "Count", &count, path));
+    EXPECT_EQ(GetPrivateProfileString("settings", "DRIVES", "", path), "ACD");
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Count", 0, path), -12);
+    // The foreign section and the comments are all still there.
+    const CProfileFile profile = CProfileFile::Read(path);
+    EXPECT_EQ(profile.Get("Other Program", "Window"), "10 20 300 400");
+    std::string expected = kForeign;
+    expected.replace(expected.find("Drives=CD"), 9, "Drives=ACD");
+    expected.insert(expected.find("\n\n\n[Drives]") + 1, "Count=-12\n");
+    EXPECT_EQ(tree.ReadFile("VELTRANE.INI"), expected);
+
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "Count", nullptr, path));
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "Count", 7, path), 7);
+    expected.erase(expected.find("Count=-12\n"), 10);
+    EXPECT_EQ(tree.ReadFile("VELTRANE.INI"), expected);
+}
+
+TEST(ProfileFile, ProfileIntParsing) {
+    TempTree tree;
+    tree.MakeFile("p.ini",
+                  "[N]\na=12\nb= +7 \nc=12abc\nd=abc\ne=\nf=99999999999\ng=-99999999999\n");
+    const std::string path = tree.Path("p.ini");
+    EXPECT_EQ(GetPrivateProfileInt("n", "a", -1, path), 12);
+    EXPECT_EQ(GetPrivateProfileInt("n", "b", -1, path), 7);
+    EXPECT_EQ(GetPrivateProfileInt("n", "c", -1, path), 12);
+    EXPECT_EQ(GetPrivateProfileInt("n", "d", -1, path), 0);
+    EXPECT_EQ(GetPrivateProfileInt("n", "e", -1, path), -1);
+    EXPECT_EQ(GetPrivateProfileInt("n", "f", -1, path), 2147483647);
+    EXPECT_EQ(GetPrivateProfileInt("n", "g", -1, path), -2147483647 - 1);
+    EXPECT_EQ(GetPrivateProfileInt("n", "missing", -1, path), -1);
+}
+
+TEST(ProfileFile, EachCallReadsTheFileAfresh) {
+    TempTree tree;
+    const std::string path = tree.Path("p.ini");
+    tree.MakeFile("p.ini", "[A]\nk=1\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", path), "1");
+    tree.MakeFile("p.ini", "[A]\nk=2\n");  // another copy of the program wrote it
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", path), "2");
+    const std::string value = "3";
+    ASSERT_TRUE(WritePrivateProfileString("A", "j", &value, path));
+    EXPECT_EQ(tree.ReadFile("p.ini"), "[A]\nk=2\nj=3\n");
+}
+
+TEST(ProfileFile, AtomicWriteLeavesNoTemporaryFile) {
+    TempTree tree;
+    const std::string path = tree.Path("VELTRANE.INI");
+    tree.MakeFile("VELTRANE.INI", "[A]\nk=1\n");
+    ::chmod(path.c_str(), 0640);
+    const ino_t before = InodeOf(path);
+    const std::string value = "2";
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", &value, path));
+    EXPECT_EQ(tree.ReadFile("VELTRANE.INI"), "[A]\nk=2\n");
+    EXPECT_NE(InodeOf(path), before);  // a new file, renamed over the old one
+    EXPECT_EQ(DirectoryEntries(tree.Root()), (std::set<std::string>{"VELTRANE.INI"}));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);  // the file keeps its mode
+}
+
+TEST(ProfileFile, WritesOnlyWhenTheTextChanges) {
+    TempTree tree;
+    const std::string path = tree.Path("VELTRANE.INI");
+    tree.MakeFile("VELTRANE.INI", "[A]\nk=1\n");
+    const ino_t before = InodeOf(path);
+    const std::string same = "1";
+    ASSERT_TRUE(WritePrivateProfileString("a", "K", &same, path));
+    ASSERT_TRUE(WritePrivateProfileString("A", "missing", nullptr, path));
+    EXPECT_EQ(InodeOf(path), before);
+    // Removing from a file that does not exist creates nothing.
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", nullptr, tree.Path("none.ini")));
+    EXPECT_FALSE(PathExists(tree.Path("none.ini")));
+}
+
+TEST(ProfileFile, CreatesTheDirectory) {
+    TempTree tree;
+    const std::string path = tree.Path("config/deeper/VELTRANE.INI");
+    const std::string value = "C";
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "Drives", &value, path));
+    EXPECT_EQ(ReadWholeFile(path), "[Settings]\nDrives=C\n");
+    EXPECT_EQ(DirectoryEntries(tree.Path("config/deeper")),
+              (std::set<std::string>{"VELTRANE.INI"}));
+}
+
+TEST(ProfileFile, UnwritableLocationReturnsFalse) {
+    TempTree tree;
+    tree.MakeFile("plain", "a file, not a directory");
+    const std::string value = "C";
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", &value, tree.Path("plain/VELTRANE.INI")));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", &value, tree.Path("plain/sub/VELTRANE.INI")));
+    tree.MakeDir("VELTRANE.INI");  // a directory where the file should be
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", &value, tree.Path("VELTRANE.INI")));
+    EXPECT_EQ(tree.ReadFile("plain"), "a file, not a directory");
+
+    if (::geteuid() != 0) {  // root writes anywhere
+        tree.MakeFile("locked/VELTRANE.INI", "[S]\nk=old\n");
+        tree.SetMode("locked", 0500);
+        EXPECT_FALSE(WritePrivateProfileString("S", "k", &value, tree.Path("locked/VELTRANE.INI")));
+        EXPECT_EQ(tree.ReadFile("locked/VELTRANE.INI"), "[S]\nk=old\n");
+        tree.SetMode("locked", 0700);
+        tree.SetMode("locked/VELTRANE.INI", 0200);  // exists, cannot be read: left alone
+        EXPECT_FALSE(WritePrivateProfileString("S", "k", &value, tree.Path("locked/VELTRANE.INI")));
+        tree.SetMode("locked/VELTRANE.INI", 0600);
+        EXPECT_EQ(tree.ReadFile("locked/VELTRANE.INI"), "[S]\nk=old\n");
+    }
+}
+
+TEST(ProfileFile, WritesThroughASymbolicLink) {
+    TempTree tree;
+    tree.MakeFile("real/VELTRANE.INI", "[A]\nk=1\n");
+    tree.MakeSymlink(tree.Path("real/VELTRANE.INI"), "link.ini");
+    const std::string value = "2";
+    ASSERT_TRUE(WritePrivateProfileString("A", "k", &value, tree.Path("link.ini")));
+    struct stat st;
+    ASSERT_EQ(::lstat(tree.Path("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(tree.ReadFile("real/VELTRANE.INI"), "[A]\nk=2\n");
+}
+
+TEST(ProfileFile, ProfileFilePathFollowsXdg) {
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/somewhere/config");
+        ScopedEnv home("HOME", "/home/ann");
+        EXPECT_EQ(ProfileFilePath(), "/somewhere/config/VELTRANE.INI");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config");  // not absolute: ignored
+        ScopedEnv home("HOME", "/home/ann");
+        EXPECT_EQ(ProfileFilePath(), "/home/ann/.config/VELTRANE.INI");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "");
+        ScopedEnv home("HOME", "/home/bob/");
+        EXPECT_EQ(ProfileFilePath(), "/home/bob/.config/VELTRANE.INI");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/cy");
+        EXPECT_EQ(ProfileFilePath(), "/home/cy/.config/VELTRANE.INI");
+    }
+}

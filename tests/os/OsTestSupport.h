@@ -1,0 +1,136 @@
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "DirectorySearch.h"
+
+// A listed entry copied out of its listing.
+struct ListedEntry {
+    std::string name;
+    std::uint8_t attribute;
+    std::uint16_t time;
+    std::uint16_t date;
+    std::uint64_t size;
+    std::uint64_t inode;
+    std::int64_t mtimeNs;
+};
+
+inline std::vector<ListedEntry> Copied(const CDirectoryListing& listing) {
+    std::vector<ListedEntry> entries;
+    for (const FoundEntry& e : listing.Entries()) {
+        entries.push_back(
+            {std::string(e.name), e.attribute, e.time, e.date, e.size, e.inode, e.mtimeNs});
+    }
+    return entries;
+}
+
+inline std::vector<std::string> NamesOf(const CDirectoryListing& listing) {
+    std::vector<std::string> names;
+    for (const FoundEntry& e : listing.Entries())
+        names.emplace_back(e.name);
+    return names;
+}
+
+inline std::vector<std::string> SortedNamesOf(const CDirectoryListing& listing) {
+    std::vector<std::string> names = NamesOf(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline const FoundEntry* FindEntry(const CDirectoryListing& listing, std::string_view name) {
+    for (const FoundEntry& e : listing.Entries()) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+// The directory at path as a search reaches it, by its status.
+inline CNativeDirectory NativeDirectoryAt(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path << ": " << std::strerror(errno);
+    return {path, st.st_dev, st.st_ino};
+}
+
+// Lists path as a drive's root (isRoot) or as a subdirectory, in a search of its own.
+inline bool ListOnce(const std::string& path, bool isRoot, CDirectoryListing& out) {
+    CDirectorySearch search;
+    return search.List(NativeDirectoryAt(path), isRoot, out);
+}
+
+inline int OpenDescriptorCount() {
+    int count = 0;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr)
+        return -1;
+    while (const struct dirent* e = ::readdir(fds)) {
+        if (e->d_name[0] != '.')
+            ++count;
+    }
+    ::closedir(fds);
+    return count - 1;  // the descriptor of the listing itself
+}
+
+// Runs body in a child process and returns what it reports: empty for
+// success, kSkipped when the child could not take the situation on,
+// otherwise the failure. setUp runs first in the child (to drop privileges or
+// take a mount namespace) and returns false when it cannot.
+inline constexpr std::string_view kSkipped = "skipped";
+inline std::string RunInChild(const std::function<bool()>& setUp,
+                              const std::function<std::string()>& body) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return "fork failed";
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const std::string report = setUp() ? body() : std::string(kSkipped);
+        ssize_t written = ::write(pipeFds[1], report.data(), report.size());
+        (void)written;
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, got);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: " + report;
+    return report;
+}
+
+// For RunInChild: become the user nobody (only root can).
+inline bool BecomeNobody() {
+    constexpr uid_t kNobody = 65534;
+    return ::geteuid() == 0 && ::setgroups(0, nullptr) == 0 &&
+           ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+           ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+#define EXPECT_CHILD_OK(report)                   \
+    do {                                          \
+        const std::string childReport = (report); \
+        if (childReport == kSkipped)              \
+            GTEST_SKIP() << "needs privileges";   \
+        EXPECT_EQ(childReport, "");               \
+    } while (0)

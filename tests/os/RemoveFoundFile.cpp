@@ -1,0 +1,174 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "DirectorySearch.h"
+#include "OsTestSupport.h"
+#include "TempTree.h"
+
+namespace {
+
+// A file as a search found it: its directory and its identity.
+struct Found {
+    CNativeDirectory dir;
+    std::string name;
+    CFileIdentity identity;
+};
+
+Found FindFile(const TempTree& tree, const std::string& name) {
+    CDirectorySearch search;
+    const std::optional<CNativeDirectory> root = search.OpenRoot(tree.Root());
+    EXPECT_TRUE(root);
+    CDirectoryListing listing;
+    EXPECT_TRUE(search.List(*root, true, listing));
+    const FoundEntry* entry = FindEntry(listing, name);
+    EXPECT_NE(entry, nullptr) << name;
+    if (entry == nullptr)
+        return {};
+    return {*root, name, {root->device, entry->inode, entry->size, entry->mtimeNs}};
+}
+
+bool Remove(const Found& found) {
+    return RemoveFoundFile(found.dir, found.name, found.identity);
+}
+
+TEST(RemoveFoundFile, DeletesTheFileFound) {
+    TempTree tree;
+    tree.MakeFile("doomed.txt", "bytes");
+    tree.MakeFile("kept.txt", "bytes");
+    EXPECT_TRUE(Remove(FindFile(tree, "doomed.txt")));
+    EXPECT_FALSE(PathExists(tree.Path("doomed.txt")));
+    EXPECT_TRUE(PathExists(tree.Path("kept.txt")));
+}
+
+TEST(RemoveFoundFile, DeletesExactlyTheOneOfTwoNamesThatDifferInCase) {
+    TempTree tree;
+    tree.MakeFile("A.TXT", "upper");
+    tree.MakeFile("a.txt", "lower");
+    EXPECT_TRUE(Remove(FindFile(tree, "a.txt")));
+    EXPECT_FALSE(PathExists(tree.Path("a.txt")));
+    EXPECT_EQ(tree.ReadFile("A.TXT"), "upper");
+}
+
+TEST(RemoveFoundFile, RefusesAFileWhoseSizeChanged) {
+    TempTree tree;
+    tree.MakeFileWithTime("file", "short", 1'000'000'000);
+    const Found found = FindFile(tree, "file");
+    tree.MakeFileWithTime("file", "longer now", 1'000'000'000);
+    EXPECT_FALSE(Remove(found));
+    EXPECT_TRUE(PathExists(tree.Path("file")));
+}
+
+TEST(RemoveFoundFile, RefusesAFileWhoseTimeChanged) {
+    TempTree tree;
+    tree.MakeFileWithTime("file", "same", 1'000'000'000);
+    const Found found = FindFile(tree, "file");
+    tree.MakeFileWithTime("file", "same", 1'000'000'001);
+    EXPECT_FALSE(Remove(found));
+    EXPECT_TRUE(PathExists(tree.Path("file")));
+}
+
+TEST(RemoveFoundFile, RefusesAFileReplacedByAnotherOfTheSameName) {
+    TempTree tree;
+    tree.MakeFileWithTime("file", "same", 1'000'000'000);
+    const Found found = FindFile(tree, "file");
+    tree.MakeFileWithTime("newcomer", "same", 1'000'000'000);
+    ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
+    EXPECT_FALSE(Remove(found));
+    EXPECT_TRUE(PathExists(tree.Path("file")));
+}
+
+TEST(RemoveFoundFile, RefusesAReadOnlyFileForEveryUser) {
+    TempTree tree;
+    tree.MakeFile("file", "protected");
+    tree.SetMode("file", 0444);
+    EXPECT_FALSE(Remove(FindFile(tree, "file")));
+    EXPECT_TRUE(PathExists(tree.Path("file")));
+}
+
+TEST(RemoveFoundFile, RefusesAFileReplacedByALinkToIt) {
+    TempTree tree;
+    tree.MakeFile("file", "target");
+    const Found found = FindFile(tree, "file");
+    ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));
+    tree.MakeSymlink("elsewhere", "file");
+    EXPECT_FALSE(Remove(found));
+    EXPECT_TRUE(PathExists(tree.Path("file")));
+    EXPECT_EQ(tree.ReadFile("elsewhere"), "target");
+}
+
+TEST(RemoveFoundFile, RefusesAFileThatIsGone) {
+    TempTree tree;
+    tree.MakeFile("file");
+    const Found found = FindFile(tree, "file");
+    ASSERT_SYS_OK(::unlink(tree.Path("file").c_str()));
+    EXPECT_FALSE(Remove(found));
+}
+
+TEST(RemoveFoundFile, RefusesWhenTheDirectoryWasReplaced) {
+    TempTree tree;
+    tree.MakeFile("dir/file", "found");
+    CDirectorySearch search;
+    const CNativeDirectory dir = NativeDirectoryAt(tree.Path("dir"));
+    CDirectoryListing listing;
+    ASSERT_TRUE(search.List(dir, false, listing));
+    const FoundEntry* entry = FindEntry(listing, "file");
+    ASSERT_NE(entry, nullptr);
+    const CFileIdentity identity{dir.device, entry->inode, entry->size, entry->mtimeNs};
+    // The same file, hard-linked into a new directory that took the old one's name.
+    ASSERT_SYS_OK(::rename(tree.Path("dir").c_str(), tree.Path("old").c_str()));
+    tree.MakeDir("dir");
+    ASSERT_SYS_OK(::link(tree.Path("old/file").c_str(), tree.Path("dir/file").c_str()));
+    EXPECT_FALSE(RemoveFoundFile(dir, "file", identity));
+    EXPECT_TRUE(PathExists(tree.Path("dir/file")));
+}
+
+TEST(RemoveFoundFile, RefusesADirectoryAndNamesOutsideTheDirectory) {
+    TempTree tree;
+    tree.MakeFile("sub/file");
+    const Found found = FindFile(tree, "sub");
+    EXPECT_FALSE(Remove(found));
+    EXPECT_TRUE(PathExists(tree.Path("sub")));
+    const Found file = [&] {
+        CDirectorySearch search;
+        CDirectoryListing listing;
+        const CNativeDirectory sub = NativeDirectoryAt(tree.Path("sub"));
+        EXPECT_TRUE(search.List(sub, false, listing));
+        const FoundEntry* entry = FindEntry(listing, "file");
+        return Found{sub, "file", {sub.device, entry->inode, entry->size, entry->mtimeNs}};
+    }();
+    const CNativeDirectory root = NativeDirectoryAt(tree.Root());
+    EXPECT_FALSE(RemoveFoundFile(root, "sub/file", file.identity));
+    EXPECT_FALSE(RemoveFoundFile(file.dir, "", file.identity));
+    EXPECT_FALSE(RemoveFoundFile(file.dir, ".", file.identity));
+    EXPECT_FALSE(RemoveFoundFile(file.dir, std::string_view("file\0x", 6), file.identity));
+    EXPECT_TRUE(PathExists(tree.Path("sub/file")));
+    EXPECT_TRUE(Remove(file));
+}
+
+TEST(RemoveFoundFile, RefusesAFileTheUserMayNotWrite) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    TempTree tree;
+    tree.SetMode("", 0777);
+    tree.MakeFile("roots.txt");
+    tree.SetMode("roots.txt", 0644);
+    tree.MakeFile("shared.txt");
+    tree.SetMode("shared.txt", 0666);
+    const Found roots = FindFile(tree, "roots.txt");
+    const Found shared = FindFile(tree, "shared.txt");
+    EXPECT_CHILD_OK(RunInChild(BecomeNobody, [&]() -> std::string {
+        if (Remove(roots))
+            return "deleted a file the user may not write";
+        if (!Remove(shared))
+            return "did not delete a file the user may write";
+        return "";
+    }));
+    EXPECT_TRUE(PathExists(tree.Path("roots.txt")));
+    EXPECT_FALSE(PathExists(tree.Path("shared.txt")));
+}
+
+}  // namespace
