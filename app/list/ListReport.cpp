@@ -1,0 +1,254 @@
+#include "ListReport.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "Archive.h"
+#include "DriveScan.h"
+#include "DriveTable.h"
+#include "FileException.h"
+#include "FileInfo.h"
+#include "SavedList.h"
+#include "StatusBar.h"
+#include "Text.h"
+#include "VeltraneDoc.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: veltrane-list [--save FILE] [X=]DIR...\n"
+    "\n"
+    "Lists every file whose name occurs at least twice in the given directories\n"
+    "and all their subdirectories, sorted by name, one line per file: name,\n"
+    "date and time, size in kilobytes, directory.\n"
+    "\n"
+    "Each DIR becomes a drive: the first one without a letter is C, the next D,\n"
+    "and so on; X=DIR binds it to the letter X instead. Drives are searched in\n"
+    "letter order, as when they are chosen together in Veltrane's Drives dialog;\n"
+    "directories are shown as on those drives (c:\\docs\\).\n"
+    "\n"
+    "  --save FILE  write the list to FILE in Veltrane's saved-list format,\n"
+    "               the same bytes Save File List writes, instead of printing it\n"
+    "  --help       show this help\n"
+    "\n"
+    "The counts line goes to standard error, and so does the progress when\n"
+    "standard error is a terminal.\n";
+
+// Why the command line cannot be run, in one line.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Request {
+    bool bHelp = false;
+    std::optional<std::string> savePath;
+    std::vector<CDrive> drives;
+};
+
+struct DirArgument {
+    char letter;  // 0 when the next free one is to be given
+    std::string path;
+};
+
+DirArgument ParseDirArgument(const std::string& arg) {
+    if (arg.size() >= 2 && arg[1] == '=') {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[0])));
+        if (letter < 'a' || letter > 'z')
+            throw UsageError("bad drive letter in '" + arg + "'");
+        if (arg.size() == 2)
+            throw UsageError("no directory after '" + arg + "'");
+        return {letter, arg.substr(2)};
+    }
+    return {0, arg};
+}
+
+void CheckReadableDirectory(const std::string& path) {
+    DIR* pDir = ::opendir(path.c_str());
+    if (pDir == nullptr)
+        throw UsageError(path + ": " + std::strerror(errno));
+    ::closedir(pDir);
+}
+
+// The drives, letters given first, the others C, D, ... in argument order.
+std::vector<CDrive> BindLetters(const std::vector<DirArgument>& dirs) {
+    std::vector<CDrive> drives;
+    auto taken = [&](char letter) {
+        return std::any_of(drives.begin(), drives.end(),
+                           [letter](const CDrive& d) { return d.letter == letter; });
+    };
+    for (const DirArgument& dir : dirs) {
+        if (dir.letter == 0)
+            continue;
+        if (taken(dir.letter))
+            throw UsageError(std::string("drive ") + dir.letter + " given twice");
+        drives.push_back({dir.letter, dir.path, {}});
+    }
+    char next = 'c';
+    for (const DirArgument& dir : dirs) {
+        if (dir.letter != 0)
+            continue;
+        while (next <= 'z' && taken(next))
+            ++next;
+        if (next > 'z')
+            throw UsageError("more directories than drive letters");
+        drives.push_back({next, dir.path, {}});
+    }
+    std::sort(drives.begin(), drives.end(),
+              [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });
+    return drives;
+}
+
+Request ParseRequest(const std::vector<std::string>& args) {
+    Request request;
+    std::vector<DirArgument> dirs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            request.bHelp = true;
+            return request;
+        }
+        if (arg == "--save") {
+            if (i + 1 == args.size())
+                throw UsageError("--save needs a file name");
+            request.savePath = args[++i];
+        } else if (arg.rfind("--save=", 0) == 0) {
+            request.savePath = arg.substr(7);
+        } else if (arg == "--") {
+            for (++i; i < args.size(); ++i)
+                dirs.push_back(ParseDirArgument(args[i]));
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            dirs.push_back(ParseDirArgument(arg));
+        }
+    }
+    if (request.savePath && request.savePath->empty())
+        throw UsageError("--save needs a file name");
+    if (dirs.empty())
+        throw UsageError("no directory given");
+    for (const DirArgument& dir : dirs)
+        CheckReadableDirectory(dir.path);
+    request.drives = BindLetters(dirs);
+    return request;
+}
+
+// Shows pane 0's text on a terminal line, a few times a second at most.
+class ProgressLine {
+public:
+    explicit ProgressLine(std::ostream& err) : m_err(err) {}
+
+    void Show(const std::string& text) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < std::chrono::milliseconds(100))
+            return;
+        m_last = now;
+        m_err << "\r\033[K" << text << std::flush;
+        m_bShown = true;
+    }
+    void Clear() {
+        if (m_bShown)
+            m_err << "\r\033[K" << std::flush;
+    }
+
+private:
+    std::ostream& m_err;
+    std::chrono::steady_clock::time_point m_last{};
+    bool m_bShown = false;
+};
+
+// The Search command's steps that are not about windows.
+void Search(CVeltraneDoc& doc, CStatusBar& statusBar) {
+    doc.EmptyCatalogue();
+    doc.m_nHighlighted = 0;
+    doc.m_bSearching = true;
+    CDriveScan scan(&doc, &statusBar);
+    if (scan.ScanChosenDrives() != 0) {
+        statusBar.SetPaneText(0, "Scan finished, starting sort");
+        doc.BuildDuplicateList();
+        statusBar.SetPaneText(0, doc.CountsText());
+    } else {
+        statusBar.SetPaneText(0, "Scan terminated early");
+    }
+    doc.m_bSearching = false;
+}
+
+std::string ChosenDrives(const std::vector<CDrive>& drives) {
+    std::string chosen;
+    for (const CDrive& drive : drives)
+        (chosen += drive.letter) += '\n';
+    return chosen;
+}
+
+void WriteRecordLines(const CVeltraneDoc& doc, std::ostream& out) {
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
+        const std::string line = pRecord->RecordLine();
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    out.flush();
+}
+
+std::string SaveFailureText(const std::string& path) {
+    try {
+        throw;
+    } catch (const CArchiveException&) {
+        return path + ": Unexpected file format. (a saved list holds at most 16,380 files)";
+    } catch (const CFileException& e) {
+        return path + ": " + (e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.what());
+    }
+}
+
+}  // namespace
+
+int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  bool bShowProgress) {
+    Request request;
+    try {
+        request = ParseRequest(args);
+    } catch (const UsageError& e) {
+        err << "veltrane-list: " << e.what() << " (see veltrane-list --help)\n";
+        return kExitUsage;
+    }
+    if (request.bHelp) {
+        out << kUsage;
+        return kExitOk;
+    }
+
+    BindDrives(CDriveTable(request.drives));
+    CVeltraneDoc doc;
+    doc.m_strDrives = ChosenDrives(request.drives);
+    doc.m_bDrivesChosen = true;
+    CStatusBar statusBar;
+    ProgressLine progress(err);
+    if (bShowProgress) {
+        statusBar.SetTextListener([&](int, const std::string& text) { progress.Show(text); });
+    }
+    Search(doc, statusBar);
+    progress.Clear();
+
+    if (request.savePath) {
+        try {
+            WriteSavedList(doc, *request.savePath);
+        } catch (const CException&) {
+            err << "veltrane-list: " << SaveFailureText(*request.savePath) << "\n";
+            return kExitFailure;
+        }
+    } else {
+        WriteRecordLines(doc, out);
+    }
+    err << doc.CountsText() << "\n";
+    return kExitOk;
+}

@@ -1,0 +1,71 @@
+#include "TreeGenerator.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void Check(bool ok, const std::string& what) {
+    if (!ok)
+        throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void MakeDirectory(const std::string& path) {
+    Check(::mkdir(path.c_str(), 0755) == 0, path);
+}
+
+void MakeEmptyFile(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    Check(fd >= 0, name);
+    ::close(fd);
+}
+
+}  // namespace
+
+void GenerateTree(const std::string& root, const TreeShape& shape) {
+    const std::size_t nTop = std::max<std::size_t>(1, shape.nDirectories / 1000);
+    const std::size_t nRepeatedFiles = static_cast<std::size_t>(shape.nFiles * shape.repeatedShare);
+    // Three files a name on average among the repeated ones.
+    const std::size_t nRepeatedNames = std::max<std::size_t>(1, nRepeatedFiles / 3);
+    std::mt19937_64 random(20261222);
+    std::uniform_int_distribution<std::size_t> pickRepeated(0, nRepeatedNames - 1);
+
+    std::size_t nNextUnique = 0;
+    std::size_t nRepeatedLeft = nRepeatedFiles;
+    char name[32];
+    for (std::size_t d = 0; d < shape.nDirectories; ++d) {
+        const std::string top = root + "/T" + std::to_string(d % nTop);
+        if (d < nTop)
+            MakeDirectory(top);
+        const std::string dir = top + "/D" + std::to_string(d);
+        MakeDirectory(dir);
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Check(dirFd >= 0, dir);
+        const std::size_t nHere =
+            shape.nFiles / shape.nDirectories + (d < shape.nFiles % shape.nDirectories ? 1 : 0);
+        for (std::size_t f = 0; f < nHere; ++f) {
+            // The first files of the repeated names are spread over the whole
+            // tree so every repeated name occurs at least twice.
+            const bool bRepeated = nRepeatedLeft > 0 && random() % 10 < 3;
+            if (bRepeated) {
+                --nRepeatedLeft;
+                std::snprintf(name, sizeof name, "R%06zu.TXT", pickRepeated(random));
+            } else {
+                std::snprintf(name, sizeof name, "U%07zu.DAT", nNextUnique++);
+            }
+            if (::faccessat(dirFd, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
+                std::snprintf(name, sizeof name, "U%07zu.DAT", nNextUnique++);
+            }
+            MakeEmptyFile(dirFd, name);
+        }
+        ::close(dirFd);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The shape of a generated tree: files spread evenly over directories two
+// levels deep, a share of them carrying names that other files carry too.
+struct TreeShape {
+    std::size_t nFiles = 1'000'000;
+    std::size_t nDirectories = 50'000;
+    double repeatedShare = 0.30;  // files whose name occurs at least twice
+};
+
+// Creates the tree under root (which must exist and be empty). Files are
+// empty; their names are 8.3 names like the old disks had.
+void GenerateTree(const std::string& root, const TreeShape& shape);

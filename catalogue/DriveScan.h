@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "DirectorySearch.h"
+
+class CStatusBar;
+class CVeltraneDoc;
+struct CFolder;
+
+// One search's walk over the chosen drives: it files every file it meets into
+// the catalogue, shows its progress in the status line, lets one window
+// message through on entering and on leaving each directory, and stops when
+// the catalogue's searching flag is cleared. The directories it has entered
+// are remembered for the whole search, so no file is filed twice.
+class CDriveScan {
+public:
+    CDriveScan(CVeltraneDoc* pDoc, CStatusBar* pStatusBar);
+
+    // The drive loop: scans each drive of the catalogue's drive string in
+    // turn, taking the next one from the string as it stands after each drive
+    // (the user may change the choice meanwhile), until one is cancelled.
+    // 1 when every drive was scanned (or none was chosen), 0 when cancelled.
+    int ScanChosenDrives();
+    // How far the drive loop has read into the drive string.
+    std::size_t DriveCursor() const { return m_nDriveCursor; }
+
+    // Scans a drive from its root spec ("c:\*.*"); the drive is the spec's
+    // first character. 1 when it went through every entry, 0 when cancelled.
+    int SearchDrive(const std::string& strRootSpec);
+
+    // Scans the directory strSpec names ("c:\dos\*.*"), native beside it
+    // (nothing for a directory that cannot be reached), and its
+    // subdirectories depth first. 1 when it went through every entry, 0 when
+    // the search was cancelled inside it.
+    int SearchDirectory(std::string strSpec, std::optional<CNativeDirectory> native,
+                        bool bDriveRoot = false);
+
+private:
+    struct Level;
+
+    void Enter(Level& level, bool bDriveRoot);
+    void ShowSearching(const Level& level);
+    const CFolder& FolderOf(Level& level);
+
+    CVeltraneDoc* m_pDoc;
+    CStatusBar* m_pStatusBar;
+    CDirectorySearch m_search;
+    std::size_t m_nDriveCursor = 0;
+};

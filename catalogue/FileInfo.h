@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "FoundEntry.h"
+#include "Object.h"
+
+class CArchive;
+struct CFolder;
+
+// One file found on disk.
+class CFileInfo : public CObject {
+    DECLARE_SERIAL(CFileInfo)
+
+public:
+    CFileInfo();
+    CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate, std::uint64_t dwSize,
+              const CFolder& folder, bool bHighlighted);
+
+    // The display values.
+    int Year() const { return (m_wDate >> 9) + 1980; }
+    int Month() const { return (m_wDate >> 5) & 0x0F; }
+    int Day() const { return m_wDate & 0x1F; }
+    int Hour() const { return m_wTime >> 11; }
+    int Minute() const { return (m_wTime >> 5) & 0x3F; }
+    double Kilobytes() const { return static_cast<double>(m_dwSize) * 0.0009765625; }
+    // "1994.12.31  23:59"
+    std::string DateTimeText() const;
+    // "%7.3fKB" of the kilobytes, rounded half up on the exact decimal value.
+    std::string SizeText() const;
+    // The record as a line of a saved list, ending in a line feed.
+    std::string RecordLine() const;
+
+    // Storing writes the record line; loading reads nothing.
+    void Serialize(CArchive& ar) override;
+
+    // Where the file is and what it was when found, for deleting exactly it.
+    const CFolder& Folder() const { return *m_pFolder; }
+    // The name as the filesystem gave it, whatever becomes of m_strName.
+    // Empty for a record that was not found on disk.
+    const std::string& NativeName() const;
+    CFileIdentity Identity() const;
+    void SetOrigin(const std::string* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
+
+    std::string m_strName;
+    std::uint16_t m_wTime = 0;
+    std::uint16_t m_wDate = 0;
+    std::uint64_t m_dwSize = 0;
+    const std::string& m_strPath;  // the folder's text, shared by its records
+    bool m_bHighlighted = false;
+
+private:
+    const CFolder* m_pFolder;
+    const std::string* m_pNativeName = nullptr;  // non-owning; the catalogue's key for the name
+    std::uint64_t m_nInode = 0;
+    std::int64_t m_nMtimeNs = 0;
+};

@@ -1,0 +1,119 @@
+#include "VeltraneDoc.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "FileInfo.h"
+#include "Folder.h"
+#include "Text.h"
+
+IMPLEMENT_DYNCREATE(CVeltraneDoc, CDocument)
+
+namespace {
+
+constexpr int kBlockSize = 10;
+
+CObList& NameList(CObject* pValue) {
+    return *static_cast<CObList*>(pValue);
+}
+
+}  // namespace
+
+CVeltraneDoc::CVeltraneDoc() : m_mapNames(kBlockSize), m_listDuplicates(kBlockSize) {}
+
+CVeltraneDoc::~CVeltraneDoc() {
+    EmptyCatalogue();
+}
+
+const CFolder& CVeltraneDoc::AddFolder(std::string text, CNativeDirectory native) {
+    return m_folders.emplace_back(CFolder{std::move(text), std::move(native)});
+}
+
+void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
+    // Memory may run out at any allocation: the catalogue stays whole.
+    auto pRecord = std::make_unique<CFileInfo>(std::string(entry.name), entry.time, entry.date,
+                                               entry.size, folder, false);
+    const std::string* pKey = nullptr;
+    CObject*& rValue = m_mapNames.LookupOrAdd(entry.name, pKey);
+    if (rValue == nullptr) {
+        try {
+            rValue = new CObList(kBlockSize);
+        } catch (...) {
+            m_mapNames.RemoveKey(entry.name);
+            throw;
+        }
+    }
+    pRecord->SetOrigin(pKey, entry.inode, entry.mtimeNs);
+    NameList(rValue).AddHead(pRecord.get());
+    pRecord.release();
+}
+
+void CVeltraneDoc::EmptyCatalogue() {
+    m_listDuplicates.RemoveAll();
+    POSITION pos = m_mapNames.GetStartPosition();
+    while (pos != nullptr) {
+        const std::string* pKey = nullptr;
+        CObject* pValue = nullptr;
+        m_mapNames.GetNextAssoc(pos, pKey, pValue);
+        CObList& records = NameList(pValue);
+        for (POSITION rec = records.GetHeadPosition(); rec != nullptr;)
+            delete records.GetNext(rec);
+        delete &records;
+    }
+    m_mapNames.RemoveAll();
+    m_folders.clear();
+}
+
+void CVeltraneDoc::RemoveRecord(POSITION pos) {
+    auto* pRecord = static_cast<CFileInfo*>(m_listDuplicates.GetAt(pos));
+    m_listDuplicates.RemoveAt(pos);
+    // The record is found by its identity in the list of the name it was
+    // filed under, whatever has become of the case of m_strName since.
+    CObject* pValue = nullptr;
+    if (m_mapNames.Lookup(pRecord->NativeName(), pValue)) {
+        CObList& records = NameList(pValue);
+        if (POSITION own = records.Find(pRecord); own != nullptr)
+            records.RemoveAt(own);
+    }
+    delete pRecord;
+}
+
+void CVeltraneDoc::BuildDuplicateList() {
+    struct Group {
+        const std::string* pName;
+        const CObList* pRecords;
+    };
+    std::vector<Group> groups;
+    POSITION pos = m_mapNames.GetStartPosition();
+    while (pos != nullptr) {
+        const std::string* pKey = nullptr;
+        CObject* pValue = nullptr;
+        m_mapNames.GetNextAssoc(pos, pKey, pValue);
+        if (NameList(pValue).GetCount() >= 2)
+            groups.push_back({pKey, &NameList(pValue)});
+    }
+    // Keys are distinct and the comparison is zero only for identical names,
+    // so the order is total and no stable sort is needed.
+    std::sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) {
+        return lstrcmp(*left.pName, *right.pName) < 0;
+    });
+    for (const Group& group : groups)
+        m_listDuplicates.AddTail(group.pRecords);
+}
+
+std::string CVeltraneDoc::CountsText() const {
+    return std::to_string(m_mapNames.GetCount()) + " file names found, " +
+           std::to_string(m_listDuplicates.GetCount()) + " duplicated files";
+}
+
+bool CVeltraneDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_sizeDoc = CSize{0, 0};
+    return true;
+}
+
+void CVeltraneDoc::Serialize(CArchive& ar) {
+    m_listDuplicates.Serialize(ar);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "Document.h"
+#include "FoundEntry.h"
+#include "Geometry.h"
+#include "MapStringToOb.h"
+#include "NativeDirectory.h"
+#include "ObList.h"
+
+class CArchive;
+class CFileInfo;
+struct CFolder;
+
+// The catalogue: every file the last search found, filed under its name, and
+// the duplicate list the view shows.
+class CVeltraneDoc : public CDocument {
+    DECLARE_DYNCREATE(CVeltraneDoc)
+
+public:
+    CVeltraneDoc();
+    ~CVeltraneDoc() override;
+
+    CSize m_sizeDoc;          // extent of the drawn list
+    std::string m_strDrives;  // the chosen drive letters, each followed by "\n"
+    bool m_bDrivesChosen = false;
+    bool m_bSearching = false;
+    int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
+    CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
+    CObList m_listDuplicates;   // records of names found twice or more; refers only
+
+    // A directory to file records in; the catalogue keeps it until it is emptied.
+    const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
+    // Files one found entry under its name, at the head of that name's list.
+    void AddFile(const FoundEntry& entry, const CFolder& folder);
+    void EmptyCatalogue();
+    // Takes the record at pos out of both lists and destroys it.
+    void RemoveRecord(POSITION pos);
+    // Fills the (empty) duplicate list: groups in ascending name order, each
+    // in its name list's order.
+    void BuildDuplicateList();
+    // "%d file names found, %d duplicated files" of the two counts.
+    std::string CountsText() const;
+
+    bool OnNewDocument() override;
+    void Serialize(CArchive& ar) override;
+
+private:
+    std::deque<CFolder> m_folders;  // stable addresses: records point into it
+};

@@ -1,0 +1,154 @@
+#include "SavedList.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Archive.h"
+#include "FileException.h"
+#include "FileInfo.h"
+#include "Folder.h"
+#include "TempTree.h"
+#include "VeltraneDoc.h"
+
+namespace {
+
+const std::string kClassHeader(
+    "\xFF\xFF\x01\x00\x09\x00"
+    "CFileInfo",
+    15);
+
+void File(CVeltraneDoc& doc, const std::string& name, std::uint16_t wTime, std::uint16_t wDate,
+          std::uint64_t size, const CFolder& folder) {
+    FoundEntry entry;
+    entry.attribute = kAttrArchive;
+    entry.name = name;
+    entry.time = wTime;
+    entry.date = wDate;
+    entry.size = size;
+    doc.AddFile(entry, folder);
+}
+
+// Two AUTOEXEC.BAT: 1994-03-10 06:20, 512 bytes in c:\ (found last, so
+// first), and 1993-12-01 23:05, 301 bytes in c:\dos\.
+void FileTwoAutoexecs(CVeltraneDoc& doc) {
+    File(doc, "AUTOEXEC.BAT", 0xB8A0, 0x1B81, 301, doc.AddFolder("c:\\dos\\"));
+    File(doc, "AUTOEXEC.BAT", 0x3280, 0x1C6A, 512, doc.AddFolder("c:\\"));
+    doc.BuildDuplicateList();
+}
+
+// Names found twice each: 2 * nNames records.
+void FilePairs(CVeltraneDoc& doc, int nNames) {
+    const CFolder& folder = doc.AddFolder("c:\\");
+    for (int i = 0; i < 2 * nNames; ++i) {
+        File(doc, "N" + std::to_string(i / 2) + ".TXT", 0, 0, 0, folder);
+    }
+    doc.BuildDuplicateList();
+}
+
+class SavedListTest : public ::testing::Test {
+protected:
+    std::string Target() const { return m_tree.Path("list.lst"); }
+    TempTree m_tree;
+    CVeltraneDoc m_doc;
+};
+
+TEST_F(SavedListTest, TwoRecordsGiveTheCountTheClassOnceAndAReferenceTag) {
+    FileTwoAutoexecs(m_doc);
+    WriteSavedList(m_doc, Target());
+    const std::string expected = std::string("\x02\x00", 2) + kClassHeader +
+                                 "AUTOEXEC.BAT\t1994.03.10  06:20\t  0.500KB\tc:\\\n" +
+                                 std::string("\x01\x80", 2) +
+                                 "AUTOEXEC.BAT\t1993.12.01  23:05\t  0.294KB\tc:\\dos\\\n";
+    EXPECT_EQ(ReadWholeFile(Target()), expected);
+}
+
+TEST_F(SavedListTest, OneRecordLeftAfterARemovalIsWrittenAlone) {
+    FileTwoAutoexecs(m_doc);
+    m_doc.RemoveRecord(m_doc.m_listDuplicates.GetHeadPosition());
+    WriteSavedList(m_doc, Target());
+    const std::string line = "AUTOEXEC.BAT\t1993.12.01  23:05\t  0.294KB\tc:\\dos\\\n";
+    EXPECT_EQ(ReadWholeFile(Target()), std::string("\x01\x00", 2) + kClassHeader + line);
+}
+
+TEST_F(SavedListTest, AnEmptyListIsTwoZeroBytes) {
+    WriteSavedList(m_doc, Target());
+    EXPECT_EQ(ReadWholeFile(Target()), std::string("\x00\x00", 2));
+}
+
+TEST_F(SavedListTest, SavingTwiceGivesIdenticalBytes) {
+    FileTwoAutoexecs(m_doc);
+    WriteSavedList(m_doc, Target());
+    const std::string first = ReadWholeFile(Target());
+    WriteSavedList(m_doc, Target());
+    EXPECT_EQ(ReadWholeFile(Target()), first);
+}
+
+TEST_F(SavedListTest, TheLargestListSavesAndOneMoreRecordIsRefusedLeavingTheOldFile) {
+    FilePairs(m_doc, 8190);
+    WriteSavedList(m_doc, Target());
+    const std::string saved = ReadWholeFile(Target());
+    EXPECT_EQ(saved.substr(0, 2), std::string("\xFC\x3F", 2)) << "16,380 records";
+
+    CVeltraneDoc larger;
+    FilePairs(larger, 8191);
+    EXPECT_THROW(WriteSavedList(larger, Target()), CArchiveException);
+    EXPECT_EQ(ReadWholeFile(Target()), saved) << "a failed save leaves the file as it was";
+    const auto entries = std::distance(std::filesystem::directory_iterator(m_tree.Root()),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1) << "no temporary file left beside it";
+}
+
+TEST_F(SavedListTest, AFailedFirstSaveLeavesNoFileBehind) {
+    FilePairs(m_doc, 8191);
+    EXPECT_THROW(WriteSavedList(m_doc, Target()), CArchiveException);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(m_tree.Root(), ec)) << "no target, no temporary file";
+}
+
+TEST_F(SavedListTest, FailuresCarryTheirCauseAndTheChosenPath) {
+    struct Case {
+        const char* fault;
+        std::string path;
+        CFileException::Cause cause;
+    };
+    m_tree.MakeFile("readonly.lst", "old");
+    m_tree.SetMode("readonly.lst", 0444);
+    const Case cases[] = {
+        {"missing directory", m_tree.Path("missing/list.lst"), CFileException::fileNotFound},
+        {"read-only file is not replaced, even by root", m_tree.Path("readonly.lst"),
+         CFileException::accessDenied},
+        {"full disk", "/dev/full", CFileException::diskFull},
+    };
+    for (const Case& c : cases) {
+        try {
+            WriteSavedList(m_doc, c.path);
+            ADD_FAILURE() << c.fault << ": no exception";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_cause, c.cause) << c.fault;
+            EXPECT_EQ(e.m_strFileName, c.path) << c.fault;
+        }
+    }
+    EXPECT_EQ(m_tree.ReadFile("readonly.lst"), "old");
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written to, never replaced";
+}
+
+TEST_F(SavedListTest, SavingThroughASymbolicLinkKeepsTheLinkAndThePermissions) {
+    m_tree.MakeFile("real.lst", "old");
+    m_tree.SetMode("real.lst", 0640);
+    m_tree.MakeSymlink("real.lst", "link.lst");
+    WriteSavedList(m_doc, m_tree.Path("link.lst"));
+    struct stat st;
+    ASSERT_EQ(::lstat(m_tree.Path("link.lst").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(m_tree.Path("real.lst").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(m_tree.ReadFile("real.lst"), std::string("\x00\x00", 2));
+}
+
+}  // namespace
