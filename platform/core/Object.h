@@ -11,9 +11,9 @@ class CObject;
 // create them while loading.
 struct CRuntimeClass {
     const char* m_lpszClassName;
-    std::uint16_t m_wSchema;               // 0xFFFF for classes that cannot be serialized
-    CObject* (*m_pfnCreateObject)();       // null for classes without dynamic creation
-    const CRuntimeClass* m_pBaseClass;     // null for CObject itself
+    std::uint16_t m_wSchema;            // 0xFFFF for classes that cannot be serialized
+    CObject* (*m_pfnCreateObject)();    // null for classes without dynamic creation
+    const CRuntimeClass* m_pBaseClass;  // null for CObject itself
 
     CObject* CreateObject() const;
     bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
@@ -48,9 +48,9 @@ constexpr std::uint16_t kNoSchema = 0xFFFF;
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                       \
-public:                                                   \
-    static const CRuntimeClass class##class_name;         \
+#define DECLARE_DYNAMIC(class_name)               \
+public:                                           \
+    static const CRuntimeClass class##class_name; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -59,19 +59,25 @@ public:                                                   \
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)                   \
-    const CRuntimeClass class_name::class##class_name = {#class_name, schema, pfnNew,         \
-                                                         RUNTIME_CLASS(base_class_name)};     \
-    const CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)               \
+    const CRuntimeClass class_name::class##class_name = {#class_name, schema, pfnNew,     \
+                                                         RUNTIME_CLASS(base_class_name)}; \
+    const CRuntimeClass* class_name::GetRuntimeClass() const {                            \
+        return RUNTIME_CLASS(class_name);                                                 \
+    }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                     \
-    CObject* class_name::CreateObject() { return new class_name; }           \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+    CObject* class_name::CreateObject() {                \
+        return new class_name;                           \
+    }                                                    \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                \
-    CObject* class_name::CreateObject() { return new class_name; }           \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, schema)                             \
+    CObject* class_name::CreateObject() {                                                 \
+        return new class_name;                                                            \
+    }                                                                                     \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject) \
     static const CClassRegistration s_registration##class_name(RUNTIME_CLASS(class_name));

@@ -26,8 +26,9 @@ public:
     // C, then D, E, ... for the other real filesystems in mount-point order,
     // each filesystem once. labelsByDevice maps a block device path to its
     // filesystem label.
-    static CDriveTable FromMounts(std::string_view mountInfo,
-                                  const std::vector<std::pair<std::string, std::string>>& labelsByDevice);
+    static CDriveTable FromMounts(
+        std::string_view mountInfo,
+        const std::vector<std::pair<std::string, std::string>>& labelsByDevice);
 
     const std::vector<CDrive>& Drives() const { return m_drives; }
     const CDrive* Find(char letter) const;  // either case
