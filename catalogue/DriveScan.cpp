@@ -48,6 +48,17 @@ struct CDriveScan::Level {
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CStatusBar* pStatusBar)
     : m_pDoc(pDoc), m_pStatusBar(pStatusBar) {}
 
+bool CDriveScan::ScanAndCollate() {
+    if (ScanChosenDrives() == 0) {
+        m_pStatusBar->SetPaneText(0, "Scan terminated early");
+        return false;
+    }
+    m_pStatusBar->SetPaneText(0, "Scan finished, starting sort");
+    m_pDoc->BuildDuplicateList();
+    m_pStatusBar->SetPaneText(0, m_pDoc->CountsText());
+    return true;
+}
+
 int CDriveScan::ScanChosenDrives() {
     m_nDriveCursor = 0;
     int nResult = 1;

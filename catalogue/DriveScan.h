@@ -18,6 +18,11 @@ class CDriveScan {
 public:
     CDriveScan(CVeltraneDoc* pDoc, CStatusBar* pStatusBar);
 
+    // The search itself: the drive loop, then, when every drive was scanned,
+    // "Scan finished, starting sort", the collation and the counts text;
+    // otherwise "Scan terminated early". True when the search completed.
+    bool ScanAndCollate();
+
     // The drive loop: scans each drive of the catalogue's drive string in
     // turn, taking the next one from the string as it stands after each drive
     // (the user may change the choice meanwhile), until one is cancelled.

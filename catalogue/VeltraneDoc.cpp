@@ -1,9 +1,12 @@
 #include "VeltraneDoc.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "Archive.h"
 #include "FileInfo.h"
 #include "Folder.h"
 #include "Text.h"
@@ -50,6 +53,7 @@ void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
 }
 
 void CVeltraneDoc::EmptyCatalogue() {
+    ForgetDuplicateCursor();
     m_listDuplicates.RemoveAll();
     POSITION pos = m_mapNames.GetStartPosition();
     while (pos != nullptr) {
@@ -67,6 +71,7 @@ void CVeltraneDoc::EmptyCatalogue() {
 
 void CVeltraneDoc::RemoveRecord(POSITION pos) {
     auto* pRecord = static_cast<CFileInfo*>(m_listDuplicates.GetAt(pos));
+    ForgetDuplicateCursor();
     m_listDuplicates.RemoveAt(pos);
     // The record is found by its identity in the list of the name it was
     // filed under, whatever has become of the case of m_strName since.
@@ -98,8 +103,30 @@ void CVeltraneDoc::BuildDuplicateList() {
     std::sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) {
         return lstrcmp(*left.pName, *right.pName) < 0;
     });
+    ForgetDuplicateCursor();
     for (const Group& group : groups)
         m_listDuplicates.AddTail(group.pRecords);
+}
+
+POSITION CVeltraneDoc::DuplicateAt(int nIndex) {
+    const int nCount = m_listDuplicates.GetCount();
+    if (nIndex < 0 || nIndex >= nCount)
+        return nullptr;
+    const int nFromCursor = m_posCursor != nullptr ? std::abs(nIndex - m_nCursor) : nCount;
+    if (nFromCursor > std::min(nIndex, nCount - 1 - nIndex)) {
+        m_posCursor = m_listDuplicates.FindIndex(nIndex);
+    } else {
+        while (m_nCursor < nIndex) {
+            m_listDuplicates.GetNext(m_posCursor);
+            ++m_nCursor;
+        }
+        while (m_nCursor > nIndex) {
+            m_listDuplicates.GetPrev(m_posCursor);
+            --m_nCursor;
+        }
+    }
+    m_nCursor = nIndex;
+    return m_posCursor;
 }
 
 std::string CVeltraneDoc::CountsText() const {
@@ -115,5 +142,14 @@ bool CVeltraneDoc::OnNewDocument() {
 }
 
 void CVeltraneDoc::Serialize(CArchive& ar) {
-    m_listDuplicates.Serialize(ar);
+    if (ar.IsStoring()) {
+        m_listDuplicates.Serialize(ar);
+        return;
+    }
+    // A record's line cannot be read back, so only an empty list loads; a
+    // list of records is refused before anything of it enters the catalogue.
+    std::uint16_t wCount = 0;
+    ar >> wCount;
+    if (wCount != 0)
+        throw CArchiveException(CArchiveException::generic);
 }

@@ -31,6 +31,11 @@ public:
     CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
     CObList m_listDuplicates;   // records of names found twice or more; refers only
 
+    // The node of the duplicate list at a zero-based index, null past the end.
+    // Found from the nearer end or from the index asked for last, so a
+    // drawing of any screenful costs the same however long the list is.
+    POSITION DuplicateAt(int nIndex);
+
     // A directory to file records in; the catalogue keeps it until it is emptied.
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
     // Files one found entry under its name, at the head of that name's list.
@@ -45,8 +50,15 @@ public:
     std::string CountsText() const;
 
     bool OnNewDocument() override;
+    // Storing writes the duplicate list; loading accepts only an empty list
+    // and changes nothing.
     void Serialize(CArchive& ar) override;
 
 private:
+    void ForgetDuplicateCursor() { m_posCursor = nullptr; }
+
     std::deque<CFolder> m_folders;  // stable addresses: records point into it
+    // The index asked for last and its node; null whenever the list changed.
+    int m_nCursor = 0;
+    POSITION m_posCursor = nullptr;
 };

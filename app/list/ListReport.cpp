@@ -175,13 +175,7 @@ void Search(CVeltraneDoc& doc, CStatusBar& statusBar) {
     doc.m_nHighlighted = 0;
     doc.m_bSearching = true;
     CDriveScan scan(&doc, &statusBar);
-    if (scan.ScanChosenDrives() != 0) {
-        statusBar.SetPaneText(0, "Scan finished, starting sort");
-        doc.BuildDuplicateList();
-        statusBar.SetPaneText(0, doc.CountsText());
-    } else {
-        statusBar.SetPaneText(0, "Scan terminated early");
-    }
+    scan.ScanAndCollate();
     doc.m_bSearching = false;
 }
 

@@ -155,4 +155,30 @@ TEST(Catalogue, NewDocumentResetsOnlyTheExtentAndTheFileName) {
     EXPECT_EQ(doc.m_nHighlighted, 1);
 }
 
+TEST(Catalogue, DuplicateAtFindsEveryIndexFromAnyStartingPoint) {
+    CVeltraneDoc doc;
+    const CFolder& folder = doc.AddFolder("c:\\");
+    for (int i = 0; i < 40; ++i)
+        File(doc, "N" + std::to_string(i / 2) + ".TXT", folder, i);
+    doc.BuildDuplicateList();
+    std::vector<const CObject*> expected;
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        expected.push_back(doc.m_listDuplicates.GetNext(pos));
+    }
+    // Jumps both ways, to both ends and beyond them.
+    for (int nIndex : {0, 39, 20, 21, 19, 5, 33, 38, 1, 0, 39, 40, -1, 17}) {
+        const POSITION pos = doc.DuplicateAt(nIndex);
+        if (nIndex < 0 || nIndex >= 40) {
+            EXPECT_EQ(pos, nullptr) << nIndex;
+        } else {
+            ASSERT_NE(pos, nullptr) << nIndex;
+            EXPECT_EQ(doc.m_listDuplicates.GetAt(pos), expected[nIndex]) << nIndex;
+        }
+    }
+    // A removal must not leave the remembered node behind.
+    doc.DuplicateAt(10);
+    doc.RemoveRecord(doc.DuplicateAt(10));
+    EXPECT_EQ(doc.m_listDuplicates.GetAt(doc.DuplicateAt(10)), expected[11]);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Archive.h"
+#include "File.h"
 #include "FileException.h"
 #include "FileInfo.h"
 #include "Folder.h"
@@ -149,6 +150,37 @@ TEST_F(SavedListTest, SavingThroughASymbolicLinkKeepsTheLinkAndThePermissions) {
     ASSERT_EQ(::stat(m_tree.Path("real.lst").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(m_tree.ReadFile("real.lst"), std::string("\x00\x00", 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Reads a file into the catalogue the way Open does.
+void Load(CVeltraneDoc& doc, const std::string& path) {
+    CFile file(path, CFile::modeRead);
+    CArchive ar(&file, CArchive::load);
+    doc.Serialize(ar);
+}
+
+TEST_F(SavedListTest, OpeningASavedListOfRecordsIsRefusedAndChangesNothing) {
+    FileTwoAutoexecs(m_doc);
+    WriteSavedList(m_doc, Target());
+    EXPECT_THROW(Load(m_doc, Target()), CArchiveException);
+    EXPECT_EQ(m_doc.m_listDuplicates.GetCount(), 2);
+    EXPECT_EQ(m_doc.m_mapNames.GetCount(), 1);
+}
+
+TEST_F(SavedListTest, AnEmptySavedListOpensAndAddsNothing) {
+    WriteSavedList(m_doc, Target());
+    FileTwoAutoexecs(m_doc);
+    EXPECT_NO_THROW(Load(m_doc, Target()));
+    EXPECT_EQ(m_doc.m_listDuplicates.GetCount(), 2);
+}
+
+TEST_F(SavedListTest, AnEmptyFileIsNotASavedList) {
+    m_tree.MakeFile("empty.lst");
+    EXPECT_THROW(Load(m_doc, m_tree.Path("empty.lst")), CArchiveException);
 }
 
 }  // namespace
