@@ -7,6 +7,7 @@ namespace {
 bool (*g_pfnBackend)() = nullptr;
 std::function<void(long)> g_script;
 long g_nCalls = 0;
+int g_nDepth = 0;
 
 }  // namespace
 
@@ -14,7 +15,16 @@ bool PumpOneMessage() {
     ++g_nCalls;
     if (g_script)
         g_script(g_nCalls);
-    return g_pfnBackend != nullptr && g_pfnBackend();
+    if (g_pfnBackend == nullptr)
+        return false;
+    ++g_nDepth;
+    const bool bHandled = g_pfnBackend();
+    --g_nDepth;
+    return bHandled;
+}
+
+bool IsInsideMessagePump() {
+    return g_nDepth > 0;
 }
 
 void SetMessagePumpBackend(bool (*pfnPumpOne)()) {

@@ -17,3 +17,7 @@ void SetMessagePumpBackend(bool (*pfnPumpOne)());
 // An empty script removes it and resets the count.
 void SetMessagePumpScript(std::function<void(long nCall)> script);
 long MessagePumpCallCount();
+
+// True while a pump call is handling a message: accelerator keys are not
+// translated then.
+bool IsInsideMessagePump();

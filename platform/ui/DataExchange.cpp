@@ -1,0 +1,8 @@
+#include "DataExchange.h"
+
+#include "Wnd.h"
+
+void DDX_Control(CDataExchange* pDX, UINT nIDC, CWnd& rControl) {
+    if (rControl.GetSafeHwnd() == nullptr)
+        rControl.SubclassDlgItem(nIDC, pDX->m_pDlgWnd);
+}

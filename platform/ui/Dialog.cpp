@@ -1,0 +1,298 @@
+#include "Dialog.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "DataExchange.h"
+#include "Resources.h"
+#include "WinApp.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_MESSAGE(WM_INITDIALOG, OnInitDialogMessage)
+    ON_COMMAND(IDOK, OnOKCommand)
+    ON_COMMAND(IDCANCEL, OnCancelCommand)
+END_MESSAGE_MAP()
+
+namespace {
+
+// The dialog box's window: Escape and the close box are Cancel, F1 asks
+// for the dialog's help topic.
+class DialogHost : public QDialog {
+public:
+    DialogHost(CDialog* pDialog, QWidget* pOwner) : QDialog(pOwner), m_pDialog(pDialog) {
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    }
+
+    void reject() override {
+        if (m_pDialog->GetSafeHwnd() == ToHandle<HWND>(static_cast<QWidget*>(this))) {
+            m_pDialog->SendMessage(WM_COMMAND, IDCANCEL);
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override {
+        if (pEvent->key() == Qt::Key_F1 && pEvent->modifiers() == Qt::NoModifier) {
+            if (CWinApp* pApp = AfxGetApp())
+                pApp->WinHelp(HID_BASE_RESOURCE + m_pDialog->GetTemplateID());
+            return;
+        }
+        QDialog::keyPressEvent(pEvent);
+    }
+
+private:
+    CDialog* m_pDialog;
+};
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QFont DialogFont(const DialogTemplate& dialog) {
+    QFont font(ToQString(dialog.fontName), dialog.nPointSize);
+    if (QFontInfo(font).family().compare(font.family(), Qt::CaseInsensitive) != 0)
+        return QFont();
+    return font;
+}
+
+// Dialog units to pixels by the font's base units: a quarter of the average
+// character width across, an eighth of the height down.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetrics metrics(font);
+        const QString alphabet =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_baseX = (metrics.horizontalAdvance(alphabet) / 26 + 1) / 2;
+        m_baseY = metrics.height();
+    }
+    int X(int units) const { return units * m_baseX / 4; }
+    int Y(int units) const { return units * m_baseY / 8; }
+
+private:
+    int m_baseX;
+    int m_baseY;
+};
+
+QPixmap IconPixmap(UINT nImageID) {
+    const ImageResource* pIcon = FindIcon(nImageID);
+    if (pIcon == nullptr)
+        return QPixmap();
+    QImage image;
+    CopyToNativeImage(*pIcon, ToHandle<HIMAGE>(&image));
+    return QPixmap::fromImage(image);
+}
+
+QWidget* MakeControl(const DialogControlTemplate& control, QDialog* pHost, CDialog* pDialog) {
+    switch (control.nClass) {
+        case DialogControlClass::PushButton:
+        case DialogControlClass::DefPushButton: {
+            auto* pButton = new QPushButton(pHost);
+            pButton->setAutoDefault(true);
+            pButton->setDefault(control.nClass == DialogControlClass::DefPushButton);
+            const UINT nID = control.nID;
+            QObject::connect(pButton, &QPushButton::clicked, pButton, [pDialog, pButton, nID] {
+                pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(pButton));
+            });
+            return pButton;
+        }
+        case DialogControlClass::Static: {
+            auto* pLabel = new QLabel(pHost);
+            pLabel->setTextFormat(Qt::PlainText);
+            pLabel->setAlignment(((control.dwStyle & SS_CENTER) != 0  ? Qt::AlignHCenter
+                                  : (control.dwStyle & SS_RIGHT) != 0 ? Qt::AlignRight
+                                                                      : Qt::AlignLeft) |
+                                 Qt::AlignTop);
+            pLabel->setWordWrap((control.dwStyle & SS_NOPREFIX) == 0);
+            return pLabel;
+        }
+        case DialogControlClass::ListBox: {
+            auto* pList = new QListWidget(pHost);
+            pList->setSelectionMode(
+                (control.dwStyle & LBS_MULTIPLESEL) != 0   ? QAbstractItemView::MultiSelection
+                : (control.dwStyle & LBS_EXTENDEDSEL) != 0 ? QAbstractItemView::ExtendedSelection
+                                                           : QAbstractItemView::SingleSelection);
+            const UINT nID = control.nID;
+            if ((control.dwStyle & LBS_NOTIFY) != 0) {
+                QObject::connect(
+                    pList, &QListWidget::itemSelectionChanged, pList, [pDialog, pList, nID] {
+                        pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_SELCHANGE),
+                                             reinterpret_cast<LPARAM>(pList));
+                    });
+                QObject::connect(pList, &QListWidget::itemDoubleClicked, pList,
+                                 [pDialog, pList, nID] {
+                                     pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(nID, LBN_DBLCLK),
+                                                          reinterpret_cast<LPARAM>(pList));
+                                 });
+            }
+            return pList;
+        }
+        case DialogControlClass::Icon: {
+            auto* pLabel = new QLabel(pHost);
+            pLabel->setPixmap(IconPixmap(control.nImageID));
+            return pLabel;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog() = default;
+
+bool CDialog::CreateFromTemplate() {
+    const DialogTemplate* pTemplate = FindDialogTemplate(m_nIDTemplate);
+    if (pTemplate == nullptr)
+        return false;
+    CWnd* pOwner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
+    auto* pHost = new DialogHost(
+        this, pOwner != nullptr ? FromHandle<QWidget>(pOwner->GetSafeHwnd()) : nullptr);
+    const QFont font = DialogFont(*pTemplate);
+    const DialogUnits units(font);
+    pHost->setFont(font);
+    pHost->setWindowTitle(ToQString(pTemplate->caption));
+    pHost->setFixedSize(units.X(pTemplate->cx), units.Y(pTemplate->cy));
+    for (const DialogControlTemplate& control : pTemplate->controls) {
+        QWidget* pControl = MakeControl(control, pHost, this);
+        if (pControl == nullptr)
+            continue;
+        pControl->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx),
+                              units.Y(control.cy));
+        pControl->setEnabled((control.dwStyle & WS_DISABLED) == 0);
+        pControl->setVisible((control.dwStyle & WS_VISIBLE) != 0);
+        MarkControl(ToHandle<HWND>(pControl), control.nID, control.dwStyle, control.text);
+    }
+    AttachWindow(ToHandle<HWND>(static_cast<QWidget*>(pHost)), m_nIDTemplate, pTemplate->dwStyle);
+    return true;
+}
+
+int CDialog::DoModal() {
+    m_bEnded = false;
+    m_nModalResult = -1;
+    CScriptedUser* pUser = CScriptedUser::Current();
+    std::optional<std::vector<DialogAction>> actions;
+    if (pUser != nullptr) {
+        actions = pUser->TakeDialog(m_nIDTemplate);
+    }
+    if (!CreateFromTemplate())
+        return -1;
+    const std::string caption = GetWindowText();
+    SendMessage(WM_INITDIALOG);
+    if (!m_bEnded) {
+        if (pUser != nullptr && actions) {
+            RunScripted(std::move(*actions));
+        } else if (pUser != nullptr) {
+            EndDialog(IDCANCEL);
+        } else {
+            FromHandle<QDialog>(m_hWnd)->exec();
+        }
+    }
+    if (pUser != nullptr)
+        pUser->RecordDialog({m_nIDTemplate, caption, m_nModalResult});
+    DestroyWindow();
+    return m_nModalResult;
+}
+
+void CDialog::RunScripted(std::vector<DialogAction> actions) {
+    for (const DialogAction& action : actions) {
+        if (m_bEnded)
+            break;
+        PerformAction(action);
+    }
+    if (!m_bEnded) {
+        CScriptedUser::Current()->RecordUnexpected("dialog " + std::to_string(m_nIDTemplate) +
+                                                   " left open by its script");
+        SendMessage(WM_COMMAND, IDCANCEL);
+        if (!m_bEnded)
+            EndDialog(IDCANCEL);
+    }
+}
+
+void CDialog::PerformAction(const DialogAction& action) {
+    CWnd* pItem = action.kind == DialogAction::Kind::Call ? nullptr : GetDlgItem(action.nID);
+    switch (action.kind) {
+        case DialogAction::Kind::Select: {
+            auto* pList =
+                pItem != nullptr
+                    ? qobject_cast<QListWidget*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
+                    : nullptr;
+            if (pList == nullptr) {
+                CScriptedUser::Current()->RecordUnexpected("no list box " +
+                                                           std::to_string(action.nID));
+                return;
+            }
+            for (int nIndex : action.indexes) {
+                if (QListWidgetItem* pEntry = pList->item(nIndex))
+                    pEntry->setSelected(true);
+            }
+            return;
+        }
+        case DialogAction::Kind::Press: {
+            auto* pButton =
+                pItem != nullptr
+                    ? qobject_cast<QPushButton*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
+                    : nullptr;
+            if (pButton != nullptr && pButton->isEnabled()) {
+                pButton->click();
+            } else if (pButton == nullptr && (action.nID == static_cast<UINT>(IDOK) ||
+                                              action.nID == static_cast<UINT>(IDCANCEL))) {
+                // Enter and Escape work without their buttons.
+                SendMessage(WM_COMMAND, action.nID);
+            } else {
+                CScriptedUser::Current()->RecordUnexpected("no enabled button " +
+                                                           std::to_string(action.nID));
+            }
+            return;
+        }
+        case DialogAction::Kind::Call:
+            action.call(*this);
+            return;
+    }
+}
+
+void CDialog::EndDialog(int nResult) {
+    m_nModalResult = nResult;
+    m_bEnded = true;
+    if (m_hWnd != nullptr)
+        FromHandle<QDialog>(m_hWnd)->done(nResult);
+}
+
+LRESULT CDialog::OnInitDialogMessage(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    return OnInitDialog() ? 1 : 0;
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+bool CDialog::UpdateData(bool bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange* /*pDX*/) {}
+
+void CDialog::OnOK() {
+    if (!UpdateData(true))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}

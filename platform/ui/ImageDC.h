@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DC.h"
+
+// A device context that renders into an image, for pixel checks: the same
+// text drawing as the screen's, with the framework's default font. The
+// image starts white, or as the picture of a window.
+class CImageDC : public CDC {
+public:
+    CImageDC(int nWidth, int nHeight, bool bPrinting = false);
+    // The window as it is drawn now, with its children.
+    explicit CImageDC(CWnd* pWnd);
+    ~CImageDC() override;
+
+    int Width() const;
+    int Height() const;
+    COLORREF GetPixel(int x, int y) const;
+    // Writes the image as a PNG file, for looking at a failed check.
+    bool SaveAsPng(const std::string& path) const;
+
+private:
+    struct Image;
+    void BeginPainting();
+
+    std::unique_ptr<Image> m_image;
+};

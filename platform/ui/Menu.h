@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WinDef.h"
+
+struct MenuItemTemplate;
+
+// A menu bar or a popup menu made from a registered menu resource. Items
+// are found by position or by command; states are MF_GRAYED and MF_CHECKED.
+class CMenu {
+public:
+    CMenu();
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    // The menu bar of a menu resource.
+    bool LoadMenu(UINT nIDResource);
+
+    int GetMenuItemCount() const;
+    // The command of the item at the position; 0 for a separator, -1 for a popup.
+    UINT GetMenuItemID(int nPos) const;
+    CMenu* GetSubMenu(int nPos) const;
+    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP bits; 0xFFFFFFFF for no such item.
+    UINT GetMenuState(UINT nIDItem, UINT nFlags = MF_BYCOMMAND) const;
+    // The item's text as the template gives it ("&Drives...\tCtrl+D").
+    std::string GetMenuString(UINT nIDItem, UINT nFlags = MF_BYCOMMAND) const;
+    UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+
+    // Opens the popup as the user would, with its state handlers run first,
+    // and closes it again: for tests that look at the states a user sees.
+    void TrackOpenAndClose();
+
+    HMENU m_hMenu = nullptr;
+
+private:
+    struct Native;
+    void Build(const std::vector<MenuItemTemplate>& items);
+    // The index of the item at a position or with a command; -1 for none.
+    int FindItem(UINT nIDItem, UINT nFlags) const;
+
+    std::unique_ptr<Native> m_native;
+};

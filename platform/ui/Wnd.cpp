@@ -1,0 +1,1016 @@
+#include "Wnd.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <new>
+#include <unordered_map>
+
+#include "DC.h"
+#include "FrameWnd.h"
+#include "Menu.h"
+#include "MessageBox.h"
+#include "MessagePump.h"
+#include "NativeKeys.h"
+#include "WinApp.h"
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+namespace {
+
+const char* const kIdProperty = "veltraneId";
+const char* const kStyleProperty = "veltraneStyle";
+const char* const kTextProperty = "veltraneText";  // the text as given, whatever it shows
+
+std::unordered_map<HWND, CWnd*>& PermanentWindows() {
+    static std::unordered_map<HWND, CWnd*> windows;
+    return windows;
+}
+
+QWidget* WidgetOf(HWND hWnd) {
+    return FromHandle<QWidget>(hWnd);
+}
+
+QRect ToQRect(const CRect& rect) {
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+CRect ToCRect(const QRect& rect) {
+    return CRect{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+// The message being handled, for Default.
+struct CurrentMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+CurrentMessage g_current;
+
+UINT MouseKeyStates(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+    UINT nFlags = 0;
+    if (buttons & Qt::LeftButton)
+        nFlags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        nFlags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        nFlags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        nFlags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        nFlags |= MK_CONTROL;
+    return nFlags;
+}
+
+// A posted message, delivered once the event loop gets to it.
+class PostedMessageEvent : public QEvent {
+public:
+    static QEvent::Type EventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    PostedMessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
+        : QEvent(EventType()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
+
+    UINT m_message;
+    WPARAM m_wParam;
+    LPARAM m_lParam;
+};
+
+}  // namespace
+
+// Delivers window-system events to the CWnd of a window: the framework's
+// messages, through the handlers, with failures reported as the framework
+// reports them.
+class CWndDispatch {
+public:
+    static LRESULT Deliver(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static void SetPaintRect(CWnd* pWnd, const CRect& rect) { pWnd->m_rectPaint = rect; }
+};
+
+namespace {
+
+// The window of a framework window: its optional menu bar along the top and
+// scroll bars along the right and bottom edges, and the client area in what
+// they leave. Events become the window's messages.
+class WindowHost : public QWidget {
+public:
+    WindowHost(CWnd* pWnd, QWidget* pParent, bool bTopLevel, const CREATESTRUCT& cs)
+        : QWidget(pParent, bTopLevel ? Qt::Window : Qt::Widget),
+          m_pWnd(pWnd),
+          m_bDoubleClicks((cs.classStyle & CS_DBLCLKS) != 0),
+          m_bRedrawOnResize((cs.classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        if (cs.nBackground == COLOR_WINDOW) {
+            setBackgroundRole(QPalette::Base);
+            setAutoFillBackground(true);
+        } else if (cs.nBackground == COLOR_BTNFACE) {
+            setBackgroundRole(QPalette::Button);
+            setAutoFillBackground(true);
+        }
+        setMouseTracking(true);
+    }
+
+    void Disconnect() { m_pWnd = nullptr; }
+
+    void SetMenuBar(QMenuBar* pMenuBar) {
+        m_pMenuBar = pMenuBar;
+        if (pMenuBar != nullptr) {
+            pMenuBar->setParent(this);
+            pMenuBar->show();
+        }
+        PlaceBars();
+    }
+
+    QScrollBar* ScrollBar(int nBar) {
+        QScrollBar*& pBar = m_bars[static_cast<std::size_t>(nBar)];
+        if (pBar == nullptr) {
+            pBar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
+            pBar->setFocusPolicy(Qt::NoFocus);
+            pBar->hide();
+            pBar->setTracking(true);
+            QObject::connect(pBar, &QAbstractSlider::actionTriggered, this,
+                             [this, nBar](int action) { OnScrollAction(nBar, action); });
+            QObject::connect(pBar, &QAbstractSlider::sliderReleased, this,
+                             [this, nBar] { SendScroll(nBar, SB_ENDSCROLL, 0); });
+        }
+        return pBar;
+    }
+    QScrollBar* ExistingScrollBar(int nBar) const { return m_bars[static_cast<std::size_t>(nBar)]; }
+
+    void ShowScrollBar(int nBar, bool bShow) {
+        QScrollBar* pBar = ScrollBar(nBar);
+        if (pBar->isVisibleTo(this) == bShow)
+            return;
+        pBar->setVisible(bShow);
+        PlaceBars();
+        // Showing or hiding a bar resizes the client area, as on the old system.
+        SendSize();
+    }
+
+    int MenuHeight() const {
+        if (m_pMenuBar == nullptr || m_pMenuBar->isHidden())
+            return 0;
+        const int height = m_pMenuBar->heightForWidth(width());
+        return height > 0 ? height : m_pMenuBar->sizeHint().height();
+    }
+    int BarThickness(int nBar) const {
+        const QScrollBar* pBar = ExistingScrollBar(nBar);
+        if (pBar == nullptr || !pBar->isVisibleTo(this))
+            return 0;
+        return nBar == SB_VERT ? pBar->sizeHint().width() : pBar->sizeHint().height();
+    }
+    // The client area in this widget's coordinates.
+    QRect ClientArea() const {
+        const int top = MenuHeight();
+        return QRect(0, top, std::max(0, width() - BarThickness(SB_VERT)),
+                     std::max(0, height() - top - BarThickness(SB_HORZ)));
+    }
+
+protected:
+    bool event(QEvent* pEvent) override {
+        if (pEvent->type() == PostedMessageEvent::EventType()) {
+            const auto* pPosted = static_cast<PostedMessageEvent*>(pEvent);
+            Send(pPosted->m_message, pPosted->m_wParam, pPosted->m_lParam);
+            return true;
+        }
+        return QWidget::event(pEvent);
+    }
+
+    void paintEvent(QPaintEvent* pEvent) override {
+        if (m_pWnd == nullptr)
+            return;
+        const QRect client = ClientArea();
+        const QRect area = pEvent->rect().intersected(client).translated(-client.topLeft());
+        if (area.isEmpty())
+            return;
+        CWndDispatch::SetPaintRect(m_pWnd, ToCRect(area));
+        Send(WM_PAINT, 0, 0);
+        if (m_pWnd != nullptr)
+            CWndDispatch::SetPaintRect(m_pWnd, CRect{});
+    }
+
+    void resizeEvent(QResizeEvent* pEvent) override {
+        PlaceBars();
+        SendSize();
+        if (m_bRedrawOnResize)
+            update();
+        QWidget::resizeEvent(pEvent);
+    }
+
+    void keyPressEvent(QKeyEvent* pEvent) override {
+        const UINT nChar = VirtualKeyOfNativeKey(pEvent->key());
+        if (nChar == 0 || m_pWnd == nullptr) {
+            QWidget::keyPressEvent(pEvent);
+            return;
+        }
+        if (TranslateKey(nChar, AcceleratorModifiers(pEvent->modifiers())))
+            return;
+        const UINT nRepeat = 1;
+        const UINT nFlags = pEvent->isAutoRepeat() ? 0x4000 : 0;
+        Send(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
+    }
+
+    void keyReleaseEvent(QKeyEvent* pEvent) override {
+        const UINT nChar = VirtualKeyOfNativeKey(pEvent->key());
+        if (nChar == 0 || pEvent->isAutoRepeat()) {
+            QWidget::keyReleaseEvent(pEvent);
+            return;
+        }
+        Send(WM_KEYUP, nChar, static_cast<LPARAM>(1 | (0xC000U << 16)));
+    }
+
+    void mousePressEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONDOWN, pEvent);
+        if (pEvent->button() == Qt::RightButton)
+            SendMouse(WM_RBUTTONDOWN, pEvent);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() != Qt::LeftButton)
+            return;
+        SendMouse(m_bDoubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pEvent);
+    }
+    void mouseReleaseEvent(QMouseEvent* pEvent) override {
+        if (pEvent->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONUP, pEvent);
+        if (pEvent->button() == Qt::RightButton)
+            SendMouse(WM_RBUTTONUP, pEvent);
+    }
+    void mouseMoveEvent(QMouseEvent* pEvent) override { SendMouse(WM_MOUSEMOVE, pEvent); }
+
+    void wheelEvent(QWheelEvent* pEvent) override {
+        const int delta = pEvent->angleDelta().y();
+        if (delta == 0)
+            return;
+        const QPoint at = pEvent->position().toPoint();
+        const UINT nFlags = MouseKeyStates(pEvent->buttons(), pEvent->modifiers());
+        Send(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<UINT>(static_cast<short>(delta))),
+             MakePointParam(at.x(), at.y()));
+    }
+
+    void closeEvent(QCloseEvent* pEvent) override {
+        // The handlers decide; a window that closes destroys itself.
+        pEvent->ignore();
+        Send(WM_CLOSE, 0, 0);
+    }
+
+    void focusInEvent(QFocusEvent* pEvent) override {
+        QWidget::focusInEvent(pEvent);
+        Send(WM_SETFOCUS, 0, 0);
+    }
+
+private:
+    static UINT AcceleratorModifiers(Qt::KeyboardModifiers modifiers) {
+        UINT nModifiers = 0;
+        if (modifiers & Qt::ShiftModifier)
+            nModifiers |= FSHIFT;
+        if (modifiers & Qt::ControlModifier)
+            nModifiers |= FCONTROL;
+        if (modifiers & Qt::AltModifier)
+            nModifiers |= FALT;
+        return nModifiers;
+    }
+
+    // The main loop's accelerator translation: not inside the one-message
+    // pump, and not while a modal dialog has the keyboard.
+    bool TranslateKey(UINT nChar, UINT nModifiers) {
+        if (IsInsideMessagePump() || QApplication::activeModalWidget() != nullptr)
+            return false;
+        for (CWnd* pWnd = m_pWnd; pWnd != nullptr; pWnd = pWnd->GetParent()) {
+            if (pWnd->PreTranslateKey(nChar, nModifiers))
+                return true;
+        }
+        return false;
+    }
+
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (m_pWnd == nullptr)
+            return 0;
+        return CWndDispatch::Deliver(m_pWnd, message, wParam, lParam);
+    }
+
+    void SendMouse(UINT message, QMouseEvent* pEvent) {
+        const QPoint at = pEvent->position().toPoint() - ClientArea().topLeft();
+        Send(message, MouseKeyStates(pEvent->buttons(), pEvent->modifiers()),
+             MakePointParam(at.x(), at.y()));
+    }
+
+    void SendSize() {
+        const QRect client = ClientArea();
+        const UINT nType = isMaximized()   ? SIZE_MAXIMIZED
+                           : isMinimized() ? SIZE_MINIMIZED
+                                           : SIZE_RESTORED;
+        Send(WM_SIZE, nType, MakePointParam(client.width(), client.height()));
+    }
+
+    void SendScroll(int nBar, UINT nSBCode, int nPos) {
+        Send(nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, nSBCode, static_cast<LPARAM>(nPos));
+    }
+
+    void OnScrollAction(int nBar, int action) {
+        QScrollBar* pBar = ExistingScrollBar(nBar);
+        switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd:
+                SendScroll(nBar, SB_LINEDOWN, 0);
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                SendScroll(nBar, SB_LINEUP, 0);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                SendScroll(nBar, SB_PAGEDOWN, 0);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                SendScroll(nBar, SB_PAGEUP, 0);
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                SendScroll(nBar, SB_TOP, 0);
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                SendScroll(nBar, SB_BOTTOM, 0);
+                break;
+            case QAbstractSlider::SliderMove:
+                SendScroll(nBar, SB_THUMBTRACK, pBar->sliderPosition());
+                break;
+            default:
+                break;
+        }
+        // The handler set the position it wants; the bar shows that one.
+        if (m_pWnd != nullptr)
+            pBar->setSliderPosition(pBar->value());
+    }
+
+    void PlaceBars() {
+        const int menu = MenuHeight();
+        if (m_pMenuBar != nullptr)
+            m_pMenuBar->setGeometry(0, 0, width(), menu);
+        const int vert = BarThickness(SB_VERT);
+        const int horz = BarThickness(SB_HORZ);
+        if (QScrollBar* pBar = ExistingScrollBar(SB_VERT)) {
+            pBar->setGeometry(width() - vert, menu, vert, std::max(0, height() - menu - horz));
+        }
+        if (QScrollBar* pBar = ExistingScrollBar(SB_HORZ)) {
+            pBar->setGeometry(0, height() - horz, std::max(0, width() - vert), horz);
+        }
+    }
+
+    CWnd* m_pWnd;  // non-owning; null once the CWnd let go
+    QMenuBar* m_pMenuBar = nullptr;
+    std::array<QScrollBar*, 2> m_bars{};  // SB_HORZ, SB_VERT; children
+    bool m_bDoubleClicks;
+    bool m_bRedrawOnResize;
+};
+
+WindowHost* HostOf(HWND hWnd) {
+    return dynamic_cast<WindowHost*>(WidgetOf(hWnd));
+}
+
+// Where a window's client area starts inside its widget.
+QPoint ClientOrigin(QWidget* pWidget) {
+    if (auto* pHost = dynamic_cast<WindowHost*>(pWidget))
+        return pHost->ClientArea().topLeft();
+    return QPoint(0, 0);
+}
+
+QSize DefaultTopLevelSize() {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    if (pScreen == nullptr)
+        return QSize(640, 480);
+    const QSize available = pScreen->availableSize();
+    return QSize(std::max(640, available.width() * 3 / 4),
+                 std::max(480, available.height() * 3 / 4));
+}
+
+// A static control shows "&" as a mnemonic unless SS_NOPREFIX: "&&" is one
+// "&", a single "&" is dropped.
+QString StaticText(std::string_view text, bool bNoPrefix) {
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (bNoPrefix)
+        return shown;
+    QString plain;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+            ++i;
+        plain += shown[i];
+    }
+    return plain;
+}
+
+// A window's text as it shows: a static control's with its mnemonics, a
+// button's, a window's title. The bytes as given are kept beside it.
+void ShowText(QWidget* pWidget, std::string_view text, DWORD dwStyle) {
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
+        pLabel->setText(StaticText(text, (dwStyle & SS_NOPREFIX) != 0));
+    } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
+        pButton->setText(shown);
+    } else if (pWidget->windowTitle() != shown) {
+        pWidget->setWindowTitle(shown);
+    }
+    pWidget->setProperty(kTextProperty,
+                         QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void DestroyPermanentChildren(QWidget* pWidget) {
+    const QObjectList children = pWidget->children();
+    for (QObject* pChild : children) {
+        auto* pChildWidget = qobject_cast<QWidget*>(pChild);
+        if (pChildWidget == nullptr)
+            continue;
+        if (CWnd* pWnd = CWnd::FromHandlePermanent(ToHandle<HWND>(pChildWidget))) {
+            pWnd->DestroyWindow();
+        } else {
+            DestroyPermanentChildren(pChildWidget);
+        }
+    }
+}
+
+QWidget* FindDescendant(QWidget* pWidget, UINT nID) {
+    for (QObject* pChild : pWidget->children()) {
+        auto* pChildWidget = qobject_cast<QWidget*>(pChild);
+        if (pChildWidget == nullptr)
+            continue;
+        const QVariant id = pChildWidget->property(kIdProperty);
+        if (id.isValid() && id.toUInt() == nID)
+            return pChildWidget;
+        if (QWidget* pFound = FindDescendant(pChildWidget, nID))
+            return pFound;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+LRESULT CWndDispatch::Deliver(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const CurrentMessage saved = g_current;
+    g_current = CurrentMessage{message, wParam, lParam};
+    LRESULT lResult = 0;
+    try {
+        lResult = pWnd->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        // A failing creation is refused and a failing repaint skipped, both
+        // silently; any other failure is reported and the program goes on.
+        lResult = message == WM_CREATE ? -1 : 0;
+        if (message != WM_CREATE && message != WM_PAINT) {
+            UINT nIDPrompt =
+                message == WM_COMMAND ? AFX_IDP_COMMAND_FAILURE : AFX_IDP_INTERNAL_FAILURE;
+            try {
+                throw;
+            } catch (const std::bad_alloc&) {
+                nIDPrompt = AFX_IDP_FAILED_MEMORY_ALLOC;
+            } catch (...) {
+            }
+            AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION);
+        }
+    }
+    g_current = saved;
+    return lResult;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    // A stand-in for a child leaves the child alone.
+    if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this)
+        DestroyWindow();
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
+    const auto it = PermanentWindows().find(hWnd);
+    return it == PermanentWindows().end() ? nullptr : it->second;
+}
+
+bool CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) {
+    return true;
+}
+
+bool CWnd::Create(std::string_view windowName, DWORD dwStyle, const CRect& rect, CWnd* pParentWnd,
+                  UINT nID, void* pCreateParams) {
+    const std::string name(windowName);
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pCreateParams;
+    cs.hwndParent = pParentWnd != nullptr ? pParentWnd->m_hWnd : nullptr;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.Width();
+    cs.cy = rect.Height();
+    cs.style = dwStyle;
+    cs.lpszName = name.c_str();
+    if (!PreCreateWindow(cs))
+        return false;
+
+    const bool bChild = (cs.style & WS_CHILD) != 0;
+    QWidget* pParentWidget = cs.hwndParent != nullptr ? WidgetOf(cs.hwndParent) : nullptr;
+    auto* pHost = new WindowHost(this, pParentWidget, !bChild, cs);
+    AttachWindow(ToHandle<HWND>(pHost), nID, cs.style);
+    pHost->setWindowTitle(QString::fromUtf8(cs.lpszName));
+    if (bChild) {
+        pHost->setGeometry(
+            QRect(QPoint(cs.x, cs.y) + ClientOrigin(pParentWidget), QSize(cs.cx, cs.cy)));
+    } else if (cs.cx > 0 && cs.cy > 0) {
+        pHost->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    } else {
+        pHost->resize(DefaultTopLevelSize());
+    }
+    if ((cs.style & WS_DISABLED) != 0)
+        pHost->setEnabled(false);
+
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return false;
+    }
+    if (m_hWnd != nullptr && (cs.style & WS_VISIBLE) != 0)
+        pHost->show();
+    return m_hWnd != nullptr;
+}
+
+void CWnd::AttachWindow(HWND hWnd, UINT nID, DWORD dwStyle) {
+    m_hWnd = hWnd;
+    m_nID = nID;
+    m_dwStyle = dwStyle;
+    PermanentWindows()[hWnd] = this;
+    QWidget* pWidget = WidgetOf(hWnd);
+    pWidget->setProperty(kIdProperty, nID);
+    // A window destroyed from outside leaves no dangling handle behind.
+    QObject::connect(pWidget, &QObject::destroyed, [hWnd] {
+        const auto it = PermanentWindows().find(hWnd);
+        if (it == PermanentWindows().end())
+            return;
+        CWnd* pWnd = it->second;
+        PermanentWindows().erase(it);
+        pWnd->m_hWnd = nullptr;
+        pWnd->PostNcDestroy();
+    });
+}
+
+void CWnd::MarkControl(HWND hWnd, UINT nID, DWORD dwStyle, std::string_view text) {
+    QWidget* pWidget = WidgetOf(hWnd);
+    pWidget->setProperty(kIdProperty, nID);
+    pWidget->setProperty(kStyleProperty, static_cast<uint>(dwStyle));
+    ShowText(pWidget, text, dwStyle);
+}
+
+bool CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
+    const CWnd* pItem = pParent->GetDlgItem(nID);
+    if (pItem == nullptr || pItem->m_hWnd == nullptr)
+        return false;
+    const HWND hWnd = pItem->m_hWnd;
+    AttachWindow(hWnd, nID, WidgetOf(hWnd)->property(kStyleProperty).toUInt());
+    return true;
+}
+
+HWND CWnd::Detach() {
+    HWND hWnd = m_hWnd;
+    if (hWnd == nullptr)
+        return nullptr;
+    const auto it = PermanentWindows().find(hWnd);
+    if (it != PermanentWindows().end() && it->second == this)
+        PermanentWindows().erase(it);
+    if (WindowHost* pHost = HostOf(hWnd))
+        pHost->Disconnect();
+    m_hWnd = nullptr;
+    return hWnd;
+}
+
+bool CWnd::DestroyWindow() {
+    if (m_hWnd == nullptr)
+        return false;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    DestroyPermanentChildren(pWidget);
+    m_temporaries.clear();
+    SendMessage(WM_DESTROY);
+    if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && pApp->m_pMainWnd == this) {
+        pApp->m_pMainWnd = nullptr;
+        QCoreApplication::exit(0);
+    }
+    Detach();
+    pWidget->hide();
+    // The window may be inside one of its own event handlers: it goes once
+    // the event loop gets back to it.
+    pWidget->deleteLater();
+    PostNcDestroy();
+    return true;
+}
+
+CWnd* CWnd::GetParent() const {
+    if (m_hWnd == nullptr)
+        return nullptr;
+    for (QWidget* pParent = WidgetOf(m_hWnd)->parentWidget(); pParent != nullptr;
+         pParent = pParent->parentWidget()) {
+        if (CWnd* pWnd = FromHandlePermanent(ToHandle<HWND>(pParent)))
+            return pWnd;
+    }
+    return nullptr;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* pWnd = GetParent(); pWnd != nullptr; pWnd = pWnd->GetParent()) {
+        if (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+            return static_cast<CFrameWnd*>(pWnd);
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetTopLevelParent() const {
+    if (m_hWnd == nullptr)
+        return nullptr;
+    return FromHandlePermanent(ToHandle<HWND>(WidgetOf(m_hWnd)->window()));
+}
+
+CWnd* CWnd::GetDescendantWindow(UINT nID) const {
+    if (m_hWnd == nullptr)
+        return nullptr;
+    QWidget* pFound = FindDescendant(WidgetOf(m_hWnd), nID);
+    if (pFound == nullptr)
+        return nullptr;
+    const HWND hFound = ToHandle<HWND>(pFound);
+    if (CWnd* pWnd = FromHandlePermanent(hFound))
+        return pWnd;
+    std::unique_ptr<CWnd>& pTemporary = m_temporaries[hFound];
+    if (!pTemporary) {
+        pTemporary = std::make_unique<CWnd>();
+        pTemporary->m_hWnd = hFound;
+        pTemporary->m_nID = nID;
+        pTemporary->m_dwStyle = pFound->property(kStyleProperty).toUInt();
+        // The stand-in never owns the window, and goes when the window goes.
+        QObject::connect(pFound, &QObject::destroyed, [hParent = m_hWnd, hFound] {
+            if (CWnd* pParent = FromHandlePermanent(hParent))
+                pParent->m_temporaries.erase(hFound);
+        });
+    }
+    return pTemporary.get();
+}
+
+CWnd* CWnd::GetDlgItem(UINT nID) const {
+    return GetDescendantWindow(nID);
+}
+
+void CWnd::SetWindowText(std::string_view text) {
+    if (m_hWnd == nullptr)
+        return;
+    ShowText(WidgetOf(m_hWnd), text, m_dwStyle);
+}
+
+std::string CWnd::GetWindowText() const {
+    if (m_hWnd == nullptr)
+        return {};
+    const QVariant text = WidgetOf(m_hWnd)->property(kTextProperty);
+    if (text.isValid())
+        return text.toByteArray().toStdString();
+    return WidgetOf(m_hWnd)->windowTitle().toStdString();
+}
+
+void CWnd::SetDlgItemText(UINT nID, std::string_view text) {
+    if (CWnd* pItem = GetDlgItem(nID))
+        pItem->SetWindowText(text);
+}
+
+std::string CWnd::GetDlgItemText(UINT nID) const {
+    const CWnd* pItem = GetDlgItem(nID);
+    return pItem == nullptr ? std::string() : pItem->GetWindowText();
+}
+
+bool CWnd::ShowWindow(int nCmdShow) {
+    if (m_hWnd == nullptr)
+        return false;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    const bool bWasVisible = pWidget->isVisible();
+    switch (nCmdShow) {
+        case SW_HIDE:
+            pWidget->hide();
+            break;
+        case SW_SHOWMAXIMIZED:
+            pWidget->showMaximized();
+            break;
+        case SW_SHOWMINIMIZED:
+            pWidget->showMinimized();
+            break;
+        case SW_RESTORE:
+            pWidget->showNormal();
+            break;
+        default:
+            pWidget->show();
+            break;
+    }
+    if (CFrameWnd* pFrame = GetParentFrame(); pFrame != nullptr && nCmdShow != SW_HIDE) {
+        pFrame->RecalcLayout();
+    }
+    return bWasVisible;
+}
+
+bool CWnd::IsWindowVisible() const {
+    return m_hWnd != nullptr && WidgetOf(m_hWnd)->isVisible();
+}
+
+bool CWnd::EnableWindow(bool bEnable) {
+    if (m_hWnd == nullptr)
+        return false;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    const bool bWasDisabled = !pWidget->isEnabled();
+    pWidget->setEnabled(bEnable);
+    return bWasDisabled;
+}
+
+bool CWnd::IsWindowEnabled() const {
+    return m_hWnd != nullptr && WidgetOf(m_hWnd)->isEnabled();
+}
+
+void CWnd::SetFocus() {
+    if (m_hWnd != nullptr)
+        WidgetOf(m_hWnd)->setFocus(Qt::OtherFocusReason);
+}
+
+bool CWnd::IsChild(const CWnd* pWnd) const {
+    if (m_hWnd == nullptr || pWnd == nullptr || pWnd->m_hWnd == nullptr)
+        return false;
+    return WidgetOf(m_hWnd)->isAncestorOf(WidgetOf(pWnd->m_hWnd));
+}
+
+void CWnd::Invalidate(bool bErase) {
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(const CRect* lpRect, bool /*bErase*/) {
+    if (m_hWnd == nullptr)
+        return;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    if (WindowHost* pHost = HostOf(m_hWnd)) {
+        const QRect client = pHost->ClientArea();
+        pWidget->update(lpRect == nullptr ? client : ToQRect(*lpRect).translated(client.topLeft()));
+    } else {
+        pWidget->update(lpRect == nullptr ? pWidget->rect() : ToQRect(*lpRect));
+    }
+}
+
+void CWnd::UpdateWindow() {
+    if (m_hWnd == nullptr)
+        return;
+    QCoreApplication::sendPostedEvents(WidgetOf(m_hWnd)->window(), QEvent::UpdateRequest);
+}
+
+void CWnd::GetClientRect(CRect* lpRect) const {
+    if (m_hWnd == nullptr) {
+        *lpRect = CRect{};
+        return;
+    }
+    const QRect client =
+        HostOf(m_hWnd) != nullptr ? HostOf(m_hWnd)->ClientArea() : WidgetOf(m_hWnd)->rect();
+    *lpRect = CRect{0, 0, client.width(), client.height()};
+}
+
+void CWnd::GetWindowRect(CRect* lpRect) const {
+    if (m_hWnd == nullptr) {
+        *lpRect = CRect{};
+        return;
+    }
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    if (pWidget->isWindow()) {
+        *lpRect = ToCRect(pWidget->frameGeometry());
+        return;
+    }
+    *lpRect = ToCRect(pWidget->geometry().translated(-ClientOrigin(pWidget->parentWidget())));
+}
+
+void CWnd::MoveWindow(const CRect& rect, bool /*bRepaint*/) {
+    if (m_hWnd == nullptr)
+        return;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    QRect geometry = ToQRect(rect);
+    if (!pWidget->isWindow())
+        geometry.translate(ClientOrigin(pWidget->parentWidget()));
+    if (pWidget->geometry() != geometry)
+        pWidget->setGeometry(geometry);
+}
+
+void CWnd::ClientToScreen(CPoint* lpPoint) const {
+    if (m_hWnd == nullptr)
+        return;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    const QPoint at = pWidget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y) + ClientOrigin(pWidget));
+    *lpPoint = CPoint{at.x(), at.y()};
+}
+
+void CWnd::ScreenToClient(CPoint* lpPoint) const {
+    if (m_hWnd == nullptr)
+        return;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    const QPoint at =
+        pWidget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y)) - ClientOrigin(pWidget);
+    *lpPoint = CPoint{at.x(), at.y()};
+}
+
+CDC* CWnd::GetDC() {
+    return new CClientDC(this);
+}
+
+int CWnd::ReleaseDC(CDC* pDC) {
+    delete pDC;
+    return 1;
+}
+
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, bool /*bRedraw*/) {
+    if (WindowHost* pHost = HostOf(m_hWnd))
+        pHost->ScrollBar(nBar)->setRange(nMinPos, nMaxPos);
+}
+
+void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const {
+    *lpMinPos = 0;
+    *lpMaxPos = 0;
+    if (WindowHost* pHost = HostOf(m_hWnd)) {
+        if (const QScrollBar* pBar = pHost->ExistingScrollBar(nBar)) {
+            *lpMinPos = pBar->minimum();
+            *lpMaxPos = pBar->maximum();
+        }
+    }
+}
+
+int CWnd::SetScrollPos(int nBar, int nPos, bool /*bRedraw*/) {
+    WindowHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr)
+        return 0;
+    QScrollBar* pBar = pHost->ScrollBar(nBar);
+    const int nOld = pBar->value();
+    pBar->setValue(nPos);
+    return nOld;
+}
+
+int CWnd::GetScrollPos(int nBar) const {
+    WindowHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr)
+        return 0;
+    const QScrollBar* pBar = pHost->ExistingScrollBar(nBar);
+    return pBar == nullptr ? 0 : pBar->value();
+}
+
+void CWnd::SetScrollPage(int nBar, int nPage) {
+    if (WindowHost* pHost = HostOf(m_hWnd))
+        pHost->ScrollBar(nBar)->setPageStep(std::max(1, nPage));
+}
+
+void CWnd::ShowScrollBar(int nBar, bool bShow) {
+    WindowHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr)
+        return;
+    if (nBar == SB_BOTH) {
+        pHost->ShowScrollBar(SB_HORZ, bShow);
+        pHost->ShowScrollBar(SB_VERT, bShow);
+    } else {
+        pHost->ShowScrollBar(nBar, bShow);
+    }
+}
+
+void CWnd::ScrollWindow(int xAmount, int yAmount) {
+    WindowHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr)
+        return;
+    pHost->scroll(xAmount, yAmount, pHost->ClientArea());
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CWndDispatch::Deliver(this, message, wParam, lParam);
+}
+
+bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_hWnd == nullptr)
+        return false;
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    if (HostOf(m_hWnd) != nullptr) {
+        QCoreApplication::postEvent(pWidget, new PostedMessageEvent(message, wParam, lParam));
+        return true;
+    }
+    const HWND hWnd = m_hWnd;
+    QMetaObject::invokeMethod(
+        pWidget,
+        [hWnd, message, wParam, lParam] {
+            if (CWnd* pWnd = FromHandlePermanent(hWnd))
+                pWnd->SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (m_hWnd == nullptr)
+        return;
+    const QList<QWidget*> descendants = WidgetOf(m_hWnd)->findChildren<QWidget*>();
+    std::vector<QPointer<QWidget>> targets(descendants.begin(), descendants.end());
+    for (const QPointer<QWidget>& pWidget : targets) {
+        if (pWidget.isNull())
+            continue;
+        if (CWnd* pWnd = FromHandlePermanent(ToHandle<HWND>(pWidget.data()))) {
+            pWnd->SendMessage(message, wParam, lParam);
+        }
+    }
+}
+
+LRESULT CWnd::Default() {
+    return DefWindowProc(g_current.message, g_current.wParam, g_current.lParam);
+}
+
+bool CWnd::SetMenu(CMenu* pMenu) {
+    WindowHost* pHost = HostOf(m_hWnd);
+    if (pHost == nullptr)
+        return false;
+    m_pMenu = pMenu;
+    pHost->SetMenuBar(
+        pMenu == nullptr ? nullptr : qobject_cast<QMenuBar*>(FromHandle<QWidget>(pMenu->m_hMenu)));
+    return true;
+}
+
+bool CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT lResult = 0;
+    if (!OnWndMsg(message, wParam, lParam, &lResult))
+        lResult = DefWindowProc(message, wParam, lParam);
+    return lResult;
+}
+
+bool CWnd::PreTranslateKey(UINT /*nChar*/, UINT /*nModifiers*/) {
+    return false;
+}
+
+bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) {
+        *pResult = 0;
+        return OnCommand(wParam, lParam);
+    }
+    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(message, 0, 0);
+    if (pEntry == nullptr)
+        return false;
+    *pResult = pEntry->pfnThunk(this, wParam, lParam, nullptr);
+    return true;
+}
+
+bool CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT nID = LOWORD(wParam);
+    // Menus, keys and toolbars send commands; controls (lParam their window) notifications.
+    const int nCode = lParam == 0 ? CN_COMMAND : static_cast<int>(HIWORD(wParam));
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    if (message == WM_CLOSE)
+        DestroyWindow();
+    return 0;
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT /*lpCreateStruct*/) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+void CWnd::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
+    Default();
+}
+void CWnd::OnSetFocus() {
+    Default();
+}
+void CWnd::OnKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT /*nFlags*/, CPoint /*point*/) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT /*nFlags*/, CPoint /*point*/) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT /*nFlags*/, CPoint /*point*/) {
+    Default();
+}
+void CWnd::OnMouseMove(UINT /*nFlags*/, CPoint /*point*/) {
+    Default();
+}
+void CWnd::OnVScroll(UINT /*nSBCode*/, UINT /*nPos*/, CScrollBar* /*pScrollBar*/) {
+    Default();
+}
+void CWnd::OnHScroll(UINT /*nSBCode*/, UINT /*nPos*/, CScrollBar* /*pScrollBar*/) {
+    Default();
+}
+bool CWnd::OnMouseWheel(UINT /*nFlags*/, short /*zDelta*/, CPoint /*point*/) {
+    return Default() != 0;
+}

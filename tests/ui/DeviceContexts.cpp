@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "ImageDC.h"
+#include "RecordingDC.h"
+
+namespace {
+
+TEST(RecordingDCTest, KeepsEveryTextWithItsPointAndBothColours) {
+    CRecordingDC dc;
+    dc.TextOut(0, 16, "A.TXT");
+    const COLORREF oldBk = dc.SetBkColor(dc.GetTextColor());
+    const COLORREF oldText = dc.SetTextColor(oldBk);
+    dc.TextOut(80, 16, "c:\\dos\\");
+    EXPECT_EQ(oldBk, RGB(255, 255, 255)) << "setters return the colour they replace";
+    EXPECT_EQ(oldText, RGB(0, 0, 0));
+    ASSERT_EQ(dc.TextOuts().size(), 2U);
+    EXPECT_EQ(dc.TextOuts()[0].point, (CPoint{0, 16}));
+    EXPECT_EQ(dc.TextOuts()[0].textColor, RGB(0, 0, 0));
+    EXPECT_EQ(dc.TextOuts()[0].bkColor, RGB(255, 255, 255));
+    EXPECT_EQ(dc.TextOuts()[1].text, "c:\\dos\\");
+    EXPECT_EQ(dc.TextOuts()[1].textColor, RGB(255, 255, 255));
+    EXPECT_EQ(dc.TextOuts()[1].bkColor, RGB(0, 0, 0));
+}
+
+TEST(RecordingDCTest, ClipBoxIsInLogicalCoordinates) {
+    CRecordingDC dc;
+    dc.SetDeviceClipBox(CRect{0, 0, 100, 50});
+    dc.SetViewportOrg(0, -200);
+    CRect clip;
+    dc.GetClipBox(&clip);
+    EXPECT_EQ(clip, (CRect{0, 200, 100, 250}));
+    EXPECT_EQ(dc.GetTextExtent("12345"), (CSize{40, 16}));
+}
+
+TEST(ImageDCTest, TextIsDrawnOnAnOpaqueCellOfTheBackgroundColour) {
+    CImageDC dc(200, 40);
+    dc.SetBkColor(RGB(0, 0, 255));
+    dc.SetTextColor(RGB(255, 255, 0));
+    dc.TextOut(10, 5, "MMMM");
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    const CSize extent = dc.GetTextExtent("MMMM");
+    EXPECT_EQ(dc.GetPixel(10, 5 + tm.tmHeight - 1), RGB(0, 0, 255)) << "the cell's corner";
+    EXPECT_EQ(dc.GetPixel(10 + extent.cx + 2, 10), RGB(255, 255, 255)) << "outside the cell";
+    bool bTextPixel = false;
+    for (int x = 10; x < 10 + extent.cx; ++x) {
+        for (int y = 5; y < 5 + tm.tmHeight; ++y)
+            bTextPixel = bTextPixel || dc.GetPixel(x, y) == RGB(255, 255, 0);
+    }
+    EXPECT_TRUE(bTextPixel);
+}
+
+TEST(ImageDCTest, TransparentModeLeavesTheBackgroundAlone) {
+    CImageDC dc(200, 40);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetBkColor(RGB(0, 0, 255));
+    dc.TextOut(10, 5, "MMMM");
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(dc.GetPixel(10, 5 + tm.tmHeight - 1), RGB(255, 255, 255));
+}
+
+TEST(ImageDCTest, InvalidUtf8IsShownNotDropped) {
+    CImageDC dc(200, 40);
+    EXPECT_GT(dc.GetTextExtent("a\xff"
+                               "b")
+                  .cx,
+              dc.GetTextExtent("ab").cx);
+}
+
+TEST(ImageDCTest, ViewportOriginMovesTheDrawing) {
+    CImageDC dc(100, 100);
+    dc.SetViewportOrg(0, -50);
+    dc.FillSolidRect(CRect{0, 60, 10, 70}, RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(5, 15), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(5, 65), RGB(255, 255, 255));
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "DataExchange.h"
+#include "Dialog.h"
+#include "ListBox.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "ScriptedUser.h"
+#include "UiTestApp.h"
+
+namespace {
+
+constexpr UINT kDialog = 902;
+constexpr UINT kList = 10;
+constexpr UINT kAgain = 11;
+constexpr UINT kName = 12;
+
+void RegisterPickDialog() {
+    using C = DialogControlClass;
+    constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE;
+    RegisterDialogTemplate(
+        {kDialog,
+         0,
+         0,
+         180,
+         60,
+         "Pick",
+         "MS Sans Serif",
+         8,
+         DS_MODALFRAME | WS_POPUP | WS_CAPTION,
+         {{kList, C::ListBox, 5, 5, 100, 40, {}, kVisible | LBS_SORT | LBS_MULTIPLESEL},
+          {IDOK, C::DefPushButton, 120, 5, 50, 14, "OK", kVisible},
+          {IDCANCEL, C::PushButton, 120, 22, 50, 14, "Cancel", kVisible},
+          {kAgain, C::PushButton, 120, 39, 50, 14, "&Again", kVisible},
+          {kName, C::Static, 5, 48, 100, 8, {}, kVisible | SS_NOPREFIX}}});
+}
+
+// A dialog that fills its list in OnInitDialog and reads the selection in OnOK.
+class CPickDlg : public CDialog {
+public:
+    CPickDlg() : CDialog(kDialog) { RegisterPickDialog(); }
+
+    CListBox m_list;
+    std::vector<std::string> m_picked;
+    int m_nAgain = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kList, m_list); }
+    bool OnInitDialog() override {
+        CDialog::OnInitDialog();
+        for (const char* text : {"pear", "Apple", "apple", "fig"})
+            m_list.AddString(text);
+        SetDlgItemText(kName, "R&D");
+        return true;
+    }
+    void OnOK() override {
+        int indexes[8];
+        const int nCount = m_list.GetSelItems(8, indexes);
+        for (int i = 0; i < nCount; ++i) {
+            std::string text;
+            m_list.GetText(indexes[i], text);
+            m_picked.push_back(text);
+        }
+        CDialog::OnOK();
+    }
+    void OnAgain() { ++m_nAgain; }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPickDlg, CDialog)
+    ON_BN_CLICKED(kAgain, OnAgain)
+END_MESSAGE_MAP()
+
+TEST(ScriptedDialogTest, DoModalRunsTheDialogsOwnHandlersOnTheScript) {
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Select(kList, {0, 3}), DialogAction::Press(kAgain),
+                      DialogAction::Call([](CDialog& dialog) {
+                          EXPECT_EQ(dialog.GetDlgItemText(kName), "R&D")
+                              << "no mnemonic in SS_NOPREFIX";
+                      }),
+                      DialogAction::Press(IDOK)});
+    CPickDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_picked, (std::vector<std::string>{"apple", "pear"}))
+        << "sorted by the collation";
+    EXPECT_EQ(dialog.m_nAgain, 1);
+    ASSERT_EQ(user.Dialogs().size(), 1U);
+    EXPECT_EQ(user.Dialogs()[0].caption, "Pick");
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST(ScriptedDialogTest, CancelEndsWithIDCANCELAndAnUnscriptedDialogIsCancelledAndRecorded) {
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Press(IDCANCEL)});
+    CPickDlg cancelled;
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(user.Unexpected().empty());
+    CPickDlg unscripted;
+    EXPECT_EQ(unscripted.DoModal(), IDCANCEL);
+    EXPECT_EQ(user.Unexpected().size(), 1U);
+}
+
+TEST(ScriptedDialogTest, DialogLeftOpenByItsScriptIsCancelled) {
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Press(kAgain)});
+    CPickDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.m_nAgain, 1);
+    EXPECT_EQ(user.Unexpected().size(), 1U);
+}
+
+TEST(ScriptedDialogTest, MissingTemplateFails) {
+    CDialog dialog(903);
+    EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST(ScriptedDialogTest, MessageBoxesAreAnsweredAndRecordedWithTheApplicationTitle) {
+    CScriptedUser user;
+    user.QueueMessageBox(IDNO);
+    EXPECT_EQ(AfxMessageBox("Delete it?", MB_YESNO | MB_ICONQUESTION), IDNO);
+    MessageBeep(MB_ICONASTERISK);
+    ASSERT_EQ(user.MessageBoxes().size(), 1U);
+    EXPECT_EQ(user.MessageBoxes()[0].caption, "Tester");
+    EXPECT_EQ(user.MessageBoxes()[0].nType, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(user.Beeps(), std::vector<UINT>{MB_ICONASTERISK});
+}
+
+}  // namespace
