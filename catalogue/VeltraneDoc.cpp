@@ -141,6 +141,14 @@ bool CVeltraneDoc::OnNewDocument() {
     return true;
 }
 
+bool CVeltraneDoc::OnOpenDocument(const std::string& pathName) {
+    const bool bWasModified = IsModified();
+    if (CDocument::OnOpenDocument(pathName))
+        return true;
+    SetModifiedFlag(bWasModified);
+    return false;
+}
+
 void CVeltraneDoc::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         m_listDuplicates.Serialize(ar);
@@ -151,5 +159,5 @@ void CVeltraneDoc::Serialize(CArchive& ar) {
     std::uint16_t wCount = 0;
     ar >> wCount;
     if (wCount != 0)
-        throw CArchiveException(CArchiveException::generic);
+        throw CArchiveException(CArchiveException::badClass);
 }

@@ -50,6 +50,9 @@ public:
     std::string CountsText() const;
 
     bool OnNewDocument() override;
+    // Open never changes the catalogue: a refused file leaves it as it was,
+    // unmodified, so nothing asks to save it afterwards.
+    bool OnOpenDocument(const std::string& pathName) override;
     // Storing writes the duplicate list; loading accepts only an empty list
     // and changes nothing.
     void Serialize(CArchive& ar) override;

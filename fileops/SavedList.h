@@ -4,9 +4,7 @@
 
 class CVeltraneDoc;
 
-// Writes the catalogue's duplicate list to path as a saved list: the
-// archive of record lines, written to a temporary file beside path and
-// renamed over it once complete, so a failure leaves an existing file as it
-// was. Throws CFileException or CArchiveException on failure, after removing
-// the temporary file.
+// Writes the catalogue's duplicate list to path as a saved list, the same
+// bytes the program's Save writes; a failure leaves an existing file as it
+// was. Throws CFileException (naming path) or CArchiveException.
 void WriteSavedList(CVeltraneDoc& doc, const std::string& path);

@@ -27,10 +27,13 @@ void MakeParents(const std::string& path) {
 void MakeRemovable(const std::string& root) {
     std::error_code ec;
     ::chmod(root.c_str(), 0700);
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             root, fs::directory_options::skip_permission_denied, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
+        if (ec)
+            break;
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0700);
     }
 }
 
@@ -49,7 +52,8 @@ TempTree::TempTree() {
 
 TempTree::~TempTree() {
     // Twice: a first pass may only reach directories it could open.
-    for (int pass = 0; pass < 2; ++pass) MakeRemovable(m_root);
+    for (int pass = 0; pass < 2; ++pass)
+        MakeRemovable(m_root);
     std::error_code ec;
     fs::remove_all(m_root, ec);
 }
@@ -73,7 +77,8 @@ void TempTree::MakeFile(std::string_view rel, std::string_view bytes) const {
     ASSERT_TRUE(out) << path;
 }
 
-void TempTree::MakeFileWithTime(std::string_view rel, std::string_view bytes, std::time_t mtime) const {
+void TempTree::MakeFileWithTime(std::string_view rel, std::string_view bytes,
+                                std::time_t mtime) const {
     MakeFile(rel, bytes);
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Path(rel).c_str(), times, AT_SYMLINK_NOFOLLOW), 0)
@@ -91,7 +96,9 @@ void TempTree::SetMode(std::string_view rel, unsigned mode) const {
     ASSERT_EQ(::chmod(Path(rel).c_str(), mode), 0) << Path(rel) << ": " << std::strerror(errno);
 }
 
-std::string TempTree::ReadFile(std::string_view rel) const { return ReadWholeFile(Path(rel)); }
+std::string TempTree::ReadFile(std::string_view rel) const {
+    return ReadWholeFile(Path(rel));
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

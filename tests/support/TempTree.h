@@ -39,9 +39,9 @@ bool PathExists(const std::string& path);
 
 // Asserts that a system call returned 0 (or a non-negative descriptor),
 // printing the system's error text otherwise.
-#define ASSERT_SYS_OK(expr)                                                     \
-    do {                                                                        \
-        errno = 0;                                                              \
-        const auto veltraneSysResult = (expr);                                  \
+#define ASSERT_SYS_OK(expr)                                                       \
+    do {                                                                          \
+        errno = 0;                                                                \
+        const auto veltraneSysResult = (expr);                                    \
         ASSERT_GE(veltraneSysResult, 0) << #expr << ": " << std::strerror(errno); \
     } while (0)

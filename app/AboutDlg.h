@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Dialog.h"
+
+// The About box: the icon, the program's name and version, and OK.
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,42 @@
+#include "VeltraneApp.h"
+
+#include "AboutDlg.h"
+#include "MainFrame.h"
+#include "Resource.h"
+#include "SingleDocTemplate.h"
+#include "VeltraneDoc.h"
+#include "VeltraneResources.h"
+#include "VeltraneView.h"
+
+BEGIN_MESSAGE_MAP(CVeltraneApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+    ON_COMMAND(ID_HELP_INDEX, CWinApp::OnHelpIndex)
+    ON_COMMAND(ID_HELP_USING, CWinApp::OnHelpUsing)
+    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+    ON_COMMAND(ID_CONTEXT_HELP, CWinApp::OnContextHelp)
+    ON_COMMAND(ID_DEFAULT_HELP, CWinApp::OnHelpIndex)
+END_MESSAGE_MAP()
+
+CVeltraneApp::CVeltraneApp() {
+    // The title comes from the string table, so the resources are there first.
+    RegisterVeltraneResources();
+    // Closing the main window during a search stops the search.
+    SetCancelCommand(ID_FILE_CANCEL_SEARCH);
+}
+
+bool CVeltraneApp::InitInstance() {
+    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+    LoadStdProfileSettings();
+    AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltraneDoc),
+                                          RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVeltraneView)));
+    OnFileNew();
+    return true;
+}
+
+void CVeltraneApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

@@ -1,0 +1,32 @@
+#include "DeleteFileDlg.h"
+
+#include "DialogTemplates.h"
+#include "Resource.h"
+
+BEGIN_MESSAGE_MAP(CDeleteFileDlg, CDialog)
+    ON_BN_CLICKED(IDYES, OnYes)
+    ON_BN_CLICKED(IDC_YES_TO_ALL, OnYesToAll)
+    ON_BN_CLICKED(IDNO, OnNo)
+END_MESSAGE_MAP()
+
+CDeleteFileDlg::CDeleteFileDlg(CWnd* pParent) : CDialog(IDD_DELETE_FILE, pParent) {
+    RegisterFileOperationDialogs();
+}
+
+bool CDeleteFileDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetDlgItemText(IDC_DELETE_NAME, m_strFilePath);
+    return true;
+}
+
+void CDeleteFileDlg::OnYes() {
+    EndDialog(IDYES);
+}
+
+void CDeleteFileDlg::OnNo() {
+    EndDialog(IDNO);
+}
+
+void CDeleteFileDlg::OnYesToAll() {
+    EndDialog(IDC_YES_TO_ALL);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "Dialog.h"
+
+// The Delete File dialog: the path of one file offered for deletion and the
+// answers Yes (IDYES), No (IDNO), Yes To All (IDC_YES_TO_ALL) and Cancel
+// (IDCANCEL, also Escape and the close box), each DoModal's end code.
+class CDeleteFileDlg : public CDialog {
+public:
+    explicit CDeleteFileDlg(CWnd* pParent = nullptr);
+
+    std::string m_strFilePath;  // shown as plain text: an "&" shows as itself
+
+protected:
+    bool OnInitDialog() override;
+    void OnYes();
+    void OnNo();
+    void OnYesToAll();
+
+    DECLARE_MESSAGE_MAP()
+};

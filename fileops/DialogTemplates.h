@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the templates of the Select Drives and Delete File dialogs, once.
+void RegisterFileOperationDialogs();

@@ -1,0 +1,89 @@
+#include "ProgramTest.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "ProfileFile.h"
+#include "SimulatedInput.h"
+#include "TempTree.h"
+
+namespace {
+
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_config = std::make_unique<TempTree>();
+        ::setenv("XDG_CONFIG_HOME", m_config->Root().c_str(), 1);
+        App();
+        char name[] = "veltrane";
+        char* argv[] = {name, nullptr};
+        ASSERT_TRUE(AfxWinInit(1, argv));
+    }
+    void TearDown() override {
+        AfxWinTerm();
+        m_config.reset();
+    }
+
+private:
+    std::unique_ptr<TempTree> m_config;
+};
+
+[[maybe_unused]] auto* const g_pEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+}  // namespace
+
+CVeltraneApp& App() {
+    static CVeltraneApp app;
+    return app;
+}
+
+void ProgramTest::SetUp() {
+    ASSERT_TRUE(App().InitInstance());
+    m_pFrame = static_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(m_pFrame, nullptr);
+    ProcessPendingEvents();
+    App().OnIdle(0);
+}
+
+void ProgramTest::TearDown() {
+    if (CWnd* pMain = AfxGetMainWnd())
+        pMain->SendMessage(WM_CLOSE);
+    ProcessPendingEvents();
+    App().ExitInstance();
+    std::remove(App().GetProfilePath().c_str());
+}
+
+CVeltraneView* ProgramTest::View() const {
+    return static_cast<CVeltraneView*>(m_pFrame->GetActiveView());
+}
+
+CVeltraneDoc* ProgramTest::Document() const {
+    return static_cast<CVeltraneDoc*>(m_pFrame->GetActiveDocument());
+}
+
+CStatusBar& ProgramTest::StatusBar() const {
+    return *static_cast<CStatusBar*>(m_pFrame->GetDescendantWindow(AFX_IDW_STATUS_BAR));
+}
+
+CToolBar& ProgramTest::ToolBar() const {
+    return *static_cast<CToolBar*>(m_pFrame->GetDescendantWindow(AFX_IDW_TOOLBAR));
+}
+
+void ProgramTest::Key(UINT nKey, UINT nModifiers) const {
+    SimulateKeyStroke(m_pFrame->GetActiveView(), nKey, nModifiers);
+}
+
+void ProgramTest::ClickButton(UINT nID) const {
+    CRect rect;
+    ToolBar().GetItemRect(ToolBar().CommandToIndex(nID), &rect);
+    const CPoint centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    SimulateMouse(&ToolBar(), WM_LBUTTONDOWN, centre);
+    SimulateMouse(&ToolBar(), WM_LBUTTONUP, centre);
+}
+
+void ProgramTest::BindDrive(char letter, const std::string& directory) const {
+    const std::string key(1, letter);
+    ASSERT_TRUE(WritePrivateProfileString("Drives", key, &directory, App().GetProfilePath()));
+}

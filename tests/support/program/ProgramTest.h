@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FrameWnd.h"
+#include "StatusBar.h"
+#include "ToolBar.h"
+#include "VeltraneApp.h"
+#include "VeltraneDoc.h"
+#include "VeltraneView.h"
+
+// The program's one application object, for tests of the whole program.
+CVeltraneApp& App();
+
+// The program started as InitInstance starts it, offscreen and with a
+// configuration directory of its own, and ended as closing its main window
+// ends it.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    CFrameWnd* Frame() const { return m_pFrame; }
+    CVeltraneView* View() const;
+    CVeltraneDoc* Document() const;
+    CStatusBar& StatusBar() const;
+    CToolBar& ToolBar() const;
+
+    // A key pressed at the view, through the frame's accelerator keys.
+    void Key(UINT nKey, UINT nModifiers = 0) const;
+    // A toolbar button pressed and released.
+    void ClickButton(UINT nID) const;
+    // Binds a drive letter to a directory in the profile, as a user would.
+    void BindDrive(char letter, const std::string& directory) const;
+
+private:
+    CFrameWnd* m_pFrame = nullptr;
+};

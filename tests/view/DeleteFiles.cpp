@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Dialog.h"
+#include "FileInfo.h"
+#include "ProgramTest.h"
+#include "Resource.h"
+#include "ScriptedUser.h"
+#include "TempTree.h"
+
+namespace {
+
+// A tree searched as drive c; rows are highlighted by name and directory.
+class DeleteFilesTest : public ProgramTest {
+protected:
+    void Search() {
+        BindDrive('C', m_tree.Path("c"));
+        Document()->m_strDrives = "c\n";
+        Document()->m_bDrivesChosen = true;
+        CScriptedUser quiet;
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    }
+    CFileInfo* Row(const std::string& path) {
+        CObList& list = Document()->m_listDuplicates;
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
+            if (pRecord->m_strPath + pRecord->m_strName == path)
+                return pRecord;
+        }
+        return nullptr;
+    }
+    void Highlight(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            CFileInfo* pRecord = Row(path);
+            ASSERT_NE(pRecord, nullptr) << path;
+            pRecord->m_bHighlighted = true;
+            ++Document()->m_nHighlighted;
+        }
+    }
+    void Delete() { Frame()->SendMessage(WM_COMMAND, ID_FILE_DELETE_FILES); }
+    static std::vector<DialogAction> Answer(UINT nButton) { return {DialogAction::Press(nButton)}; }
+
+    TempTree m_tree;
+};
+
+// Three names, each in c:\ and c:\sub\; the c:\ files are highlighted.
+class ThreeHighlightedTest : public DeleteFilesTest {
+protected:
+    void SetUp() override {
+        DeleteFilesTest::SetUp();
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) {
+            m_tree.MakeFile(std::string("c/") + name, "top");
+            m_tree.MakeFile(std::string("c/SUB/") + name, "sub");
+        }
+        Search();
+        Highlight({"c:\\A.TXT", "c:\\B.TXT", "c:\\C.TXT"});
+    }
+    bool Exists(const char* rel) const { return PathExists(m_tree.Path(rel)); }
+};
+
+TEST_F(ThreeHighlightedTest, YesNoYesDeletesTheFirstAndThird) {
+    CScriptedUser user;
+    user.QueueDialog(Answer(IDYES));
+    user.QueueDialog(Answer(IDNO));
+    user.QueueDialog(Answer(IDYES));
+    Delete();
+    EXPECT_FALSE(Exists("c/A.TXT"));
+    EXPECT_TRUE(Exists("c/B.TXT"));
+    EXPECT_FALSE(Exists("c/C.TXT"));
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 4);
+    ASSERT_NE(Row("c:\\b.txt"), nullptr) << "kept, lower-cased";
+    EXPECT_TRUE(Row("c:\\b.txt")->m_bHighlighted);
+    EXPECT_EQ(Document()->m_nHighlighted, 1);
+    EXPECT_NE(Row("c:\\sub\\A.TXT"), nullptr) << "the other A.TXT stays, as a single row";
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(ThreeHighlightedTest, YesToAllDeletesTheRestWithoutAsking) {
+    CScriptedUser user;
+    user.QueueDialog(Answer(IDC_YES_TO_ALL));
+    Delete();
+    EXPECT_EQ(user.Dialogs().size(), 1u);
+    EXPECT_FALSE(Exists("c/A.TXT") || Exists("c/B.TXT") || Exists("c/C.TXT"));
+    EXPECT_EQ(Document()->m_nHighlighted, 0);
+    EXPECT_TRUE(Exists("c/SUB/A.TXT") && Exists("c/SUB/B.TXT") && Exists("c/SUB/C.TXT"))
+        << "rows not highlighted are never touched";
+    EXPECT_NE(Row("c:\\sub\\B.TXT"), nullptr) << "nor lower-cased";
+}
+
+TEST_F(ThreeHighlightedTest, CancelStopsTheWalk) {
+    CScriptedUser user;
+    user.QueueDialog(Answer(IDYES));
+    user.QueueDialog(Answer(IDCANCEL));
+    Delete();
+    EXPECT_FALSE(Exists("c/A.TXT"));
+    EXPECT_TRUE(Exists("c/B.TXT") && Exists("c/C.TXT"));
+    EXPECT_EQ(Document()->m_nHighlighted, 2);
+    EXPECT_NE(Row("c:\\C.TXT"), nullptr) << "the walk never reached it";
+}
+
+TEST_F(ThreeHighlightedTest, CancelFirstDeletesNothingButLowersTheName) {
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Call([](CDialog& dialog) {
+                          EXPECT_EQ(dialog.GetDlgItemText(IDC_DELETE_NAME), "c:\\a.txt");
+                      }),
+                      DialogAction::Press(IDCANCEL)});
+    Delete();
+    EXPECT_TRUE(Exists("c/A.TXT"));
+    EXPECT_NE(Row("c:\\a.txt"), nullptr);
+    EXPECT_EQ(Document()->m_nHighlighted, 3);
+}
+
+TEST_F(DeleteFilesTest, AFileThatCannotBeDeletedIsReportedAndKept) {
+    m_tree.MakeFile("c/LOCKED.TXT");
+    m_tree.MakeFile("c/SUB/LOCKED.TXT");
+    m_tree.MakeFile("c/CHANGED.TXT", "before");
+    m_tree.MakeFile("c/SUB/CHANGED.TXT");
+    m_tree.SetMode("c/LOCKED.TXT", 0444);
+    Search();
+    Highlight({"c:\\LOCKED.TXT", "c:\\CHANGED.TXT"});
+    m_tree.MakeFile("c/CHANGED.TXT", "after the search");
+    CScriptedUser user;
+    user.QueueDialog(Answer(IDC_YES_TO_ALL));
+    user.QueueMessageBox(IDOK);
+    user.QueueMessageBox(IDOK);
+    Delete();
+    ASSERT_EQ(user.MessageBoxes().size(), 2u);
+    EXPECT_EQ(user.MessageBoxes()[0].text,
+              "This is a read-only file or file not found:\nc:\\changed.txt");
+    EXPECT_EQ(user.MessageBoxes()[1].text,
+              "This is a read-only file or file not found:\nc:\\locked.txt");
+    EXPECT_EQ(user.MessageBoxes()[1].caption, "Veltrane");
+    EXPECT_TRUE(PathExists(m_tree.Path("c/LOCKED.TXT")));
+    EXPECT_EQ(m_tree.ReadFile("c/CHANGED.TXT"), "after the search");
+    EXPECT_EQ(Document()->m_nHighlighted, 2);
+}
+
+TEST_F(DeleteFilesTest, OnACaseSensitiveDiskTheRowsOwnFileIsDeleted) {
+    for (const char* rel : {"c/A.TXT", "c/a.txt", "c/SUB/A.TXT", "c/SUB/a.txt"})
+        m_tree.MakeFile(rel, rel);
+    Search();
+    Highlight({"c:\\A.TXT"});
+    CScriptedUser user;
+    user.QueueDialog(Answer(IDYES));
+    Delete();
+    EXPECT_FALSE(PathExists(m_tree.Path("c/A.TXT")));
+    EXPECT_EQ(m_tree.ReadFile("c/a.txt"), "c/a.txt") << "the lower-case twin is untouched";
+    EXPECT_NE(Row("c:\\a.txt"), nullptr);
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 3);
+}
+
+}  // namespace

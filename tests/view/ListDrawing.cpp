@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FileInfo.h"
+#include "Folder.h"
+#include "ProgramTest.h"
+#include "RecordingDC.h"
+
+namespace {
+
+constexpr int kRowHeight = 16;
+constexpr int kCharWidth = 7;
+
+// A recording device context with fixed metrics: every character is one
+// average width wide.
+class RecordingScreen : public CRecordingDC {
+public:
+    explicit RecordingScreen(CRect clip = {0, 0, 640, 480}) {
+        TEXTMETRIC tm;
+        tm.tmHeight = kRowHeight;
+        tm.tmAveCharWidth = kCharWidth;
+        SetTextMetrics(tm);
+        SetDeviceClipBox(clip);
+    }
+};
+
+class ListDrawingTest : public ProgramTest {
+protected:
+    // Files pairs of records: the names given, each in c:\ and d:\dos\.
+    void FilePairs(const std::vector<std::string>& names, std::uint16_t wDate = 0x1D9F) {
+        CVeltraneDoc& doc = *Document();
+        const CFolder& c = doc.AddFolder("c:\\");
+        const CFolder& d = doc.AddFolder("d:\\dos\\");
+        for (const std::string& name : names) {
+            for (const CFolder* pFolder : {&c, &d}) {
+                FoundEntry entry;
+                entry.attribute = kAttrArchive;
+                entry.name = name;
+                entry.time = 0xBF7D;
+                entry.date = wDate;
+                entry.size = 1536;
+                doc.AddFile(entry, *pFolder);
+            }
+        }
+        doc.BuildDuplicateList();
+    }
+    CFileInfo& Record(int nIndex) {
+        return *static_cast<CFileInfo*>(
+            Document()->m_listDuplicates.GetAt(Document()->DuplicateAt(nIndex)));
+    }
+};
+
+using Row = CRecordingDC::TextOutRecord;
+
+TEST_F(ListDrawingTest, RowsShowFourColumnsAndHighlightedRowsExchangeTheirColours) {
+    FilePairs({"readme.txt"});
+    Record(0).m_bHighlighted = true;
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
+    const int a = kCharWidth;
+    const std::vector<std::pair<CPoint, std::string>> expected = {
+        {{0, 0}, "README.TXT"},
+        {{20 * a, 0}, "1994.12.31  23:59"},
+        {{49 * a - 9 * a, 0}, "  1.500KB"},
+        {{50 * a, 0}, "d:\\dos\\"},
+        {{0, kRowHeight}, "README.TXT"},
+        {{20 * a, kRowHeight}, "1994.12.31  23:59"},
+        {{49 * a - 9 * a, kRowHeight}, "  1.500KB"},
+        {{50 * a, kRowHeight}, "c:\\"},
+    };
+    const std::vector<Row>& rows = dc.TextOuts();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].point, expected[i].first) << i;
+        EXPECT_EQ(rows[i].text, expected[i].second) << i;
+        const bool bHighlighted = i < 4;
+        EXPECT_EQ(rows[i].textColor, bHighlighted ? white : black) << i;
+        EXPECT_EQ(rows[i].bkColor, bHighlighted ? black : white) << i;
+    }
+    EXPECT_EQ(Record(0).m_strName, "readme.txt") << "the stored name keeps its case";
+    EXPECT_EQ(dc.GetTextColor(), black) << "the colours are restored";
+}
+
+TEST_F(ListDrawingTest, OnlyRowsMeetingTheClipBoxAreDrawnFromTheRowItStartsIn) {
+    FilePairs({"A.TXT", "B.TXT", "C.TXT"});
+    RecordingScreen dc({0, 2 * kRowHeight + 5, 640, 4 * kRowHeight});
+    View()->OnDraw(&dc);
+    std::vector<int> ys;
+    for (const Row& row : dc.TextOuts()) {
+        if (row.point.x == 0)
+            ys.push_back(row.point.y);
+    }
+    EXPECT_EQ(ys, (std::vector<int>{2 * kRowHeight, 3 * kRowHeight}));
+}
+
+TEST_F(ListDrawingTest, ScrollHeightHoldsOneBlankRowAfterTheLast) {
+    FilePairs({"A.TXT", "B.TXT", "C.TXT"});
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 7 * kRowHeight}));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 7 * kRowHeight}));
+    EXPECT_EQ(View()->GetLineSize().cy, kRowHeight);
+}
+
+TEST_F(ListDrawingTest, AnEmptyListDrawsNothingAndKeepsTheScrollSizes) {
+    FilePairs({"A.TXT", "B.TXT"});
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    Document()->EmptyCatalogue();
+    dc.ClearRecords();
+    View()->OnDraw(&dc);
+    EXPECT_TRUE(dc.TextOuts().empty());
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 5 * kRowHeight}));
+}
+
+TEST_F(ListDrawingTest, ALongNameMovesTheOtherColumnsPastIt) {
+    const std::string longName = "a-very-long-file-name-indeed.txt";
+    FilePairs({"A.TXT", longName});
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    const int xDate = static_cast<int>(longName.size() + 1) * kCharWidth;
+    for (const Row& row : dc.TextOuts()) {
+        if (row.text == "1994.12.31  23:59") {
+            EXPECT_EQ(row.point.x, xDate);
+        } else if (row.text == "c:\\") {
+            EXPECT_EQ(row.point.x, xDate + 30 * kCharWidth);
+        }
+    }
+}
+
+TEST_F(ListDrawingTest, PrintingDrawsWithThePrintersMetricsAndSetsNoScrollSizes) {
+    FilePairs({"A.TXT"});
+    RecordingScreen dc;
+    dc.SetPrinting(true);
+    View()->OnDraw(&dc);
+    EXPECT_EQ(dc.TextOuts().size(), 8u);
+    EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0}));
+}
+
+}  // namespace

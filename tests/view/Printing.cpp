@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FileInfo.h"
+#include "Folder.h"
+#include "PrintInfo.h"
+#include "ProgramTest.h"
+#include "RecordingDC.h"
+#include "Resource.h"
+#include "ScriptedUser.h"
+#include "TempTree.h"
+
+namespace {
+
+class PrintingTest : public ProgramTest {
+protected:
+    // nCount records (at least two), names in pairs, the last name thrice when odd.
+    void FileRecords(int nCount) {
+        CVeltraneDoc& doc = *Document();
+        const CFolder& folder = doc.AddFolder("c:\\");
+        for (int i = 0; i < nCount; ++i) {
+            FoundEntry entry;
+            entry.attribute = kAttrArchive;
+            const std::string name =
+                "F" + std::to_string(100 + std::min(i, nCount - 2) / 2) + ".TXT";
+            entry.name = name;
+            doc.AddFile(entry, folder);
+        }
+        doc.BuildDuplicateList();
+    }
+};
+
+// A printer page P units high with rows h units high.
+class RecordingPrinter : public CRecordingDC {
+public:
+    RecordingPrinter(int h, int nPageHeight) {
+        TEXTMETRIC tm;
+        tm.tmHeight = h;
+        tm.tmAveCharWidth = 4;
+        SetTextMetrics(tm);
+        SetDeviceClipBox({0, 0, 800, nPageHeight});
+        SetPrinting(true);
+    }
+    // The device y of each row's name printed on the page.
+    std::vector<int> RowTops() const {
+        std::vector<int> tops;
+        for (const TextOutRecord& out : TextOuts()) {
+            if (out.point.x == 0)
+                tops.push_back(out.point.y + GetViewportOrg().y);
+        }
+        return tops;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const TextOutRecord& out : TextOuts()) {
+            if (out.point.x == 0)
+                names.push_back(out.text);
+        }
+        return names;
+    }
+};
+
+struct PageCase {
+    const char* fault;
+    int h;
+    int nRecords;
+    UINT nPages;
+};
+
+TEST_F(PrintingTest, PageCountIsTheListsHeightOverThePageHeightPlusOne) {
+    const PageCase cases[] = {
+        {"25 rows of 10 on pages of 100", 10, 25, 3},
+        {"an exact multiple still adds a blank page", 10, 20, 3},
+        {"rows of 12 straddle the cut", 12, 25, 4},
+    };
+    for (const PageCase& c : cases) {
+        Document()->EmptyCatalogue();
+        FileRecords(c.nRecords);
+        RecordingPrinter dc(c.h, 100);
+        CPrintInfo info;
+        View()->OnBeginPrinting(&dc, &info);
+        EXPECT_EQ(info.GetMaxPage(), c.nPages) << c.fault;
+    }
+}
+
+TEST_F(PrintingTest, EachPagePrintsTheBandOfTheListItCovers) {
+    FileRecords(25);
+    auto page = [this](int h, UINT nPage) {
+        RecordingPrinter dc(h, 100);
+        CPrintInfo info;
+        info.m_nCurPage = nPage;
+        View()->OnPrint(&dc, &info);
+        return std::make_pair(dc.RowTops(), dc.Names());
+    };
+    const auto page2 = page(10, 2);
+    ASSERT_FALSE(page2.first.empty());
+    EXPECT_EQ(page2.first.front(), 0);
+    EXPECT_EQ(page2.second.front(), "F105.TXT") << "page 2 starts with the record at index 10";
+    const auto page3 = page(10, 3);
+    EXPECT_EQ(page3.first.size(), 5u) << "page 3 holds the records at index 20 to 24";
+    EXPECT_EQ(page(10, 4).first.size(), 0u);
+
+    // Rows of 12: the record at index 8 covers 96 to 108, on both sheets.
+    EXPECT_EQ(page(12, 1).first.back(), 96);
+    EXPECT_EQ(page(12, 2).first.front(), -4);
+    EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0})) << "printing sets no scroll sizes";
+}
+
+TEST_F(PrintingTest, APrintJobToPdfPrintsEveryPageOfTheList) {
+    FileRecords(300);
+    Document()->m_bDrivesChosen = true;
+    TempTree tree;
+    const std::string pdf = tree.Path("list.pdf");
+    CScriptedUser user;
+    CScriptedUser::PrintAnswer answer;
+    answer.pdfPath = pdf;
+    answer.nFromPage = 1;
+    answer.nToPage = 200;  // beyond the page count
+    user.QueuePrintDialog(answer);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    ASSERT_TRUE(PathExists(pdf)) << "no PDF written";
+    ASSERT_EQ(user.PrintDialogs().size(), 1u);
+    EXPECT_EQ(user.PrintDialogs()[0].nMaxPage, 0xFFFFu) << "the dialog offers 1 to 65535";
+
+    const std::string info = tree.Path("info.txt");
+    ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+    const std::string pages = ReadWholeFile(info);
+    const std::string text = tree.Path("text.txt");
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()), 0);
+    const std::string printed = ReadWholeFile(text);
+    EXPECT_NE(printed.find("F100.TXT"), std::string::npos);
+    EXPECT_NE(printed.find("F249.TXT"), std::string::npos) << "the last row is printed";
+    EXPECT_EQ(user.PrintProgress().size(),
+              static_cast<std::size_t>(std::stoi(pages.substr(pages.find("Pages:") + 6))))
+        << pages;
+    EXPECT_GT(user.PrintProgress().size(), 1u);
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "FileInfo.h"
+#include "Folder.h"
+#include "ProgramTest.h"
+#include "Resource.h"
+#include "ScriptedUser.h"
+#include "TempTree.h"
+
+namespace {
+
+class SaveAndOpenTest : public ProgramTest {
+protected:
+    // nPairs names found twice each.
+    void FilePairs(int nPairs) {
+        CVeltraneDoc& doc = *Document();
+        const CFolder& folder = doc.AddFolder("c:\\");
+        for (int i = 0; i < 2 * nPairs; ++i) {
+            FoundEntry entry;
+            entry.attribute = kAttrArchive;
+            const std::string name = "N" + std::to_string(i / 2) + ".TXT";
+            entry.name = name;
+            doc.AddFile(entry, folder);
+        }
+        doc.BuildDuplicateList();
+    }
+    // Save File List to path; the message shown, if any.
+    std::optional<std::string> SaveAs(const std::string& path) {
+        CScriptedUser user;
+        user.QueueFileDialog(path);
+        user.QueueMessageBox(IDOK);
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
+        if (user.MessageBoxes().empty())
+            return std::nullopt;
+        return user.MessageBoxes()[0].text;
+    }
+    std::optional<std::string> Open(const std::string& path) {
+        CScriptedUser user;
+        user.QueueFileDialog(path);
+        user.QueueMessageBox(IDOK);
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+        EXPECT_EQ(user.FileDialogs().at(0).title, "File Open");
+        if (user.MessageBoxes().empty())
+            return std::nullopt;
+        return user.MessageBoxes()[0].text;
+    }
+
+    TempTree m_tree;
+};
+
+TEST_F(SaveAndOpenTest, SaveFileListWritesTheListAndNamesTheWindowAfterIt) {
+    FilePairs(1);
+    const std::string path = m_tree.Path("dups.txt");
+    EXPECT_EQ(SaveAs(path), std::nullopt);
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 2), std::string("\x02\x00", 2));
+    EXPECT_EQ(Document()->GetPathName(), path);
+    EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - DUPS.TXT");
+    EXPECT_EQ(App().GetRecentFiles().front(), path);
+}
+
+TEST_F(SaveAndOpenTest, FailedSavesSayWhyAndLeaveTheOldFile) {
+    FilePairs(1);
+    m_tree.MakeFile("readonly.txt", "old");
+    m_tree.SetMode("readonly.txt", 0444);
+    struct Case {
+        const char* fault;
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"path not found", m_tree.Path("missing/dups.txt"),
+         m_tree.Path("missing/dups.txt") + "\nCannot find this file.\nPlease verify that the "
+                                           "correct path and file name are given."},
+        {"read-only file", m_tree.Path("readonly.txt"),
+         "Unable to write to " + m_tree.Path("readonly.txt") +
+             ", it is read-only or opened by someone else."},
+        {"full disk", "/dev/full", "Destination disk drive is full."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SaveAs(c.path), c.message) << c.fault;
+    EXPECT_EQ(m_tree.ReadFile("readonly.txt"), "old");
+    EXPECT_EQ(Document()->GetPathName(), "") << "the file name stays as it was";
+    EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - 16-bit Shareware Version");
+}
+
+TEST_F(SaveAndOpenTest, AListTooLongForTheFormatIsRefusedAndTheEarlierFileKept) {
+    FilePairs(1);
+    const std::string path = m_tree.Path("dups.txt");
+    ASSERT_EQ(SaveAs(path), std::nullopt);
+    const std::string before = ReadWholeFile(path);
+    Document()->EmptyCatalogue();
+    FilePairs(8191);
+    CScriptedUser user;
+    user.QueueMessageBox(IDOK);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);  // again to the same file, no dialog
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Unexpected file format.");
+    EXPECT_TRUE(user.FileDialogs().empty());
+    EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+TEST_F(SaveAndOpenTest, OpeningASavedListOfRecordsChangesNothing) {
+    FilePairs(2);
+    const std::string path = m_tree.Path("dups.txt");
+    ASSERT_EQ(SaveAs(path), std::nullopt);
+    Key('N', FCONTROL);
+    EXPECT_EQ(Open(path), "Unexpected file format.");
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 4);
+    EXPECT_EQ(Document()->GetPathName(), "");
+    EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - 16-bit Shareware Version");
+    EXPECT_FALSE(Document()->IsModified()) << "nothing asks to save at exit";
+}
+
+TEST_F(SaveAndOpenTest, AnEmptySavedListOpensAndBecomesTheDocumentsFile) {
+    const std::string path = m_tree.Path("empty.lst");
+    m_tree.MakeFile("empty.lst", std::string("\x00\x00", 2));
+    FilePairs(1);
+    EXPECT_EQ(Open(path), std::nullopt);
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 2) << "nothing added, nothing removed";
+    EXPECT_EQ(Document()->GetPathName(), path);
+    EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - EMPTY.LST");
+    EXPECT_EQ(App().GetRecentFiles().front(), path);
+}
+
+TEST_F(SaveAndOpenTest, OpeningAMissingFileGetsTheFrameworksText) {
+    const std::string path = m_tree.Path("nowhere.lst");
+    EXPECT_EQ(Open(path), path +
+                              "\nCannot find this file.\nPlease verify that the correct path and "
+                              "file name are given.");
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "Dialog.h"
+#include "FileInfo.h"
+#include "ListBox.h"
+#include "MessagePump.h"
+#include "ProgramTest.h"
+#include "RecordingDC.h"
+#include "Resource.h"
+#include "ScriptedUser.h"
+#include "SimulatedInput.h"
+#include "TempTree.h"
+
+namespace {
+
+// Two drives bound in the profile to trees of a temporary folder, and every
+// text the status line shows.
+class SearchTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        m_tree.MakeFile("c/README.TXT", "c");
+        m_tree.MakeFile("c/DOS/README.TXT", "dos");
+        m_tree.MakeFile("c/DOS/SUB/DEEP.TXT");
+        m_tree.MakeFile("c/ONLY.TXT");
+        m_tree.MakeFile("d/README.TXT", "d");
+        m_tree.MakeFile("d/DEEP.TXT");
+        BindDrive('C', m_tree.Path("c"));
+        BindDrive('D', m_tree.Path("d"));
+        StatusBar().SetTextListener([this](int nPane, const std::string& text) {
+            if (nPane == 0)
+                m_texts.push_back(text);
+        });
+    }
+    void TearDown() override {
+        SetMessagePumpScript({});
+        if (AfxGetMainWnd() != nullptr)
+            StatusBar().SetTextListener({});
+        ProgramTest::TearDown();
+    }
+
+    // Chooses drives in the Drives dialog by their places in its list.
+    void ChooseDrives(std::vector<int> indexes) {
+        CScriptedUser user;
+        user.QueueDialog(
+            {DialogAction::Select(IDC_DRIVE_LIST, std::move(indexes)), DialogAction::Press(IDOK)});
+        ClickButton(ID_FILE_DRIVES);
+        EXPECT_TRUE(user.Unexpected().empty());
+        App().OnIdle(0);  // the toolbar takes the new states
+    }
+    std::vector<std::string> Rows() {
+        CRecordingDC dc;
+        TEXTMETRIC tm;
+        tm.tmHeight = 10;
+        tm.tmAveCharWidth = 5;
+        dc.SetTextMetrics(tm);
+        View()->OnDraw(&dc);
+        std::vector<std::string> rows;
+        for (const auto& out : dc.TextOuts()) {
+            if (out.point.x == 0) {
+                rows.push_back(out.text);
+            } else if (out.text.find('\\') != std::string::npos) {
+                rows.back() += " " + out.text;
+            }
+        }
+        return rows;
+    }
+
+    TempTree m_tree;
+    std::vector<std::string> m_texts;
+};
+
+TEST_F(SearchTest, DrivesDialogListsTheBoundDrivesWithTheirLabelsAndOkChoosesThem) {
+    CScriptedUser user;
+    std::vector<std::string> entries;
+    user.QueueDialog({DialogAction::Call([&](CDialog& dialog) {
+                          auto* pList = static_cast<CListBox*>(dialog.GetDlgItem(IDC_DRIVE_LIST));
+                          for (int i = 0; i < pList->GetCount(); ++i) {
+                              std::string text;
+                              pList->GetText(i, text);
+                              entries.push_back(text);
+                          }
+                          EXPECT_EQ(pList->GetSelCount(), 0) << "nothing selected at opening";
+                      }),
+                      DialogAction::Select(IDC_DRIVE_LIST, {1, 0}), DialogAction::Press(IDOK)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(entries, (std::vector<std::string>{"[-c-] C", "[-d-] D"}));
+    EXPECT_EQ(Document()->m_strDrives, "c\nd\n") << "in list order, whatever the click order";
+    EXPECT_TRUE(Document()->m_bDrivesChosen);
+}
+
+TEST_F(SearchTest, CancelAndOkWithNothingSelected) {
+    ChooseDrives({0, 1});
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Press(IDCANCEL)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(Document()->m_strDrives, "c\nd\n") << "Cancel keeps the choice";
+    user.QueueDialog({DialogAction::Press(IDOK)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(Document()->m_strDrives, "");
+    EXPECT_FALSE(Document()->m_bDrivesChosen);
+}
+
+TEST_F(SearchTest, SearchFillsTheListAndReportsTheCounts) {
+    ChooseDrives({0, 1});
+    CScriptedUser user;
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_EQ(StatusBar().GetPaneText(0), "3 file names found, 5 duplicated files");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"DEEP.TXT d:\\", "DEEP.TXT c:\\dos\\sub\\",
+                                                "README.TXT d:\\", "README.TXT c:\\dos\\",
+                                                "README.TXT c:\\"}))
+        << "d was searched after c";
+    EXPECT_EQ(user.Beeps(), (std::vector<UINT>{MB_ICONASTERISK}));
+    EXPECT_EQ(user.WaitCursorEvents(), (std::vector<int>{1, -1}));
+    EXPECT_FALSE(Document()->m_bSearching);
+
+    Frame()->ShowWindow(SW_SHOW);
+    ProcessPendingEvents();
+    SimulateMouse(View(), WM_LBUTTONDOWN, CPoint{10, View()->m_tm.tmHeight / 2});
+    EXPECT_EQ(Document()->m_nHighlighted, 1);
+    App().OnIdle(0);
+    EXPECT_TRUE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_DELETE_FILES)));
+
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_EQ(Document()->m_nHighlighted, 0) << "a new search clears the highlights";
+}
+
+TEST_F(SearchTest, CancellingInsideASubdirectoryEndsTheSearchEarly) {
+    ChooseDrives({0, 1});
+    CScriptedUser user;
+    SetMessagePumpScript([this](long) {
+        if (StatusBar().GetPaneText(0) == "Searching c:\\dos\\sub\\*.*...") {
+            // The toolbar is how Cancel Search is reached during a search.
+            App().OnIdle(0);
+            ClickButton(ID_FILE_CANCEL_SEARCH);
+        }
+    });
+    ClickButton(ID_FILE_SEARCH);
+    ASSERT_GE(m_texts.size(), 4u);
+    const std::vector<std::string> tail(m_texts.end() - 4, m_texts.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Search cancelled", "Searching c:\\dos\\*.*...",
+                                              "Searching c:\\*.*...", "Scan terminated early"}));
+    EXPECT_EQ(user.Beeps(), (std::vector<UINT>{MB_ICONHAND}));
+    EXPECT_TRUE(Document()->m_listDuplicates.IsEmpty());
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(std::count(m_texts.begin(), m_texts.end(), "Searching d:\\*.*..."), 0);
+    EXPECT_FALSE(Document()->m_bSearching);
+}
+
+TEST_F(SearchTest, DuringASearchTheToolbarOffersCancelAndNotSearch) {
+    ChooseDrives({0});
+    bool bChecked = false;
+    SetMessagePumpScript([&](long nCall) {
+        if (nCall != 1)
+            return;
+        bChecked = true;
+        EXPECT_FALSE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_SEARCH)));
+        EXPECT_TRUE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_CANCEL_SEARCH)));
+        EXPECT_FALSE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_SAVE_AS)));
+    });
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_TRUE(bChecked);
+}
+
+TEST_F(SearchTest, ClosingTheWindowDuringASearchCancelsItAndClosesAfterwards) {
+    ChooseDrives({0, 1});
+    // The close arrives as the pump lets a message through.
+    SetMessagePumpScript([this](long nCall) {
+        if (nCall == 2)
+            Frame()->SendMessage(WM_CLOSE);
+    });
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_EQ(m_texts.back(), "Scan terminated early");
+    StatusBar().SetTextListener({});
+    ProcessPendingEvents();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the close was not lost";
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "VeltraneView.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <optional>
+
+#include "CmdUI.h"
+#include "DC.h"
+#include "DeleteFileDlg.h"
+#include "DirectorySearch.h"
+#include "DriveScan.h"
+#include "DrivesDlg.h"
+#include "FileInfo.h"
+#include "Folder.h"
+#include "FrameWnd.h"
+#include "MessageBox.h"
+#include "PrintInfo.h"
+#include "Resource.h"
+#include "StatusBar.h"
+#include "Text.h"
+#include "WinApp.h"
+
+IMPLEMENT_DYNCREATE(CVeltraneView, CScrollView)
+
+BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CANCEL_SEARCH, OnUpdateFileCancelSearch)
+    ON_UPDATE_COMMAND_UI(ID_FILE_DELETE_FILES, OnUpdateFileDeleteFiles)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFileSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SEARCH, OnUpdateFileSearch)
+    ON_COMMAND(ID_FILE_CANCEL_SEARCH, OnFileCancelSearch)
+    ON_COMMAND(ID_FILE_DELETE_FILES, OnFileDeleteFiles)
+    ON_COMMAND(ID_FILE_DRIVES, OnFileDrives)
+    ON_COMMAND(ID_FILE_SEARCH, OnFileSearch)
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Names of up to twelve characters fit the old name column of twenty
+// average character widths; only longer ones can push the columns right.
+constexpr std::size_t kOldNameLength = 12;
+
+const CFileInfo& RecordAt(const CObList& list, POSITION pos) {
+    return *static_cast<const CFileInfo*>(list.GetAt(pos));
+}
+
+// Text on background becomes background on text, and back again.
+void ExchangeColours(CDC* pDC) {
+    const COLORREF crOldBk = pDC->SetBkColor(pDC->GetTextColor());
+    pDC->SetTextColor(crOldBk);
+}
+
+// The scroll action of the six keys that scroll the list.
+std::optional<UINT> ScrollCodeOfKey(UINT nChar) {
+    switch (nChar) {
+        case VK_PRIOR:
+            return SB_PAGEUP;
+        case VK_NEXT:
+            return SB_PAGEDOWN;
+        case VK_END:
+            return SB_BOTTOM;
+        case VK_HOME:
+            return SB_TOP;
+        case VK_UP:
+            return SB_LINEUP;
+        case VK_DOWN:
+            return SB_LINEDOWN;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void CVeltraneView::OnInitialUpdate() {
+    SetScrollSizes(MM_TEXT, GetDocument()->m_sizeDoc);
+}
+
+void CVeltraneView::OnDraw(CDC* pDC) {
+    CVeltraneDoc* pDoc = GetDocument();
+    const CObList& list = pDoc->m_listDuplicates;
+    if (list.IsEmpty())
+        return;
+    pDC->GetTextMetrics(&m_tm);
+    if (m_tm.tmHeight <= 0)
+        return;
+    if (!pDC->IsPrinting()) {
+        CRect rectClient;
+        GetClientRect(&rectClient);
+        pDoc->m_sizeDoc = CSize{0, (list.GetCount() + 1) * m_tm.tmHeight};
+        SetScrollSizes(pDC->GetMapMode(), pDoc->m_sizeDoc,
+                       CSize{rectClient.right, rectClient.bottom}, CSize{0, m_tm.tmHeight});
+    }
+    CRect rectClip;
+    pDC->GetClipBox(&rectClip);
+    const Columns columns = ColumnsFor(pDC);
+    int nRow = std::max(0, rectClip.top / m_tm.tmHeight);
+    for (POSITION pos = pDoc->DuplicateAt(nRow);
+         pos != nullptr && nRow * m_tm.tmHeight < rectClip.bottom; ++nRow) {
+        const CFileInfo& record = RecordAt(list, pos);
+        list.GetNext(pos);
+        DrawRow(pDC, record, nRow * m_tm.tmHeight, columns);
+    }
+}
+
+void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns) {
+    std::string name = record.m_strName;
+    AnsiUpper(name);
+    std::string directory = record.m_strPath;
+    AnsiLower(directory);
+    const std::string size = record.SizeText();
+    if (record.m_bHighlighted)
+        ExchangeColours(pDC);
+    pDC->TextOut(0, y, name);
+    pDC->TextOut(columns.xDate, y, record.DateTimeText());
+    pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(size).cx, y, size);
+    pDC->TextOut(columns.xDirectory, y, directory);
+    if (record.m_bHighlighted)
+        ExchangeColours(pDC);
+}
+
+// With names of 8.3 form the date stands at 20 average character widths,
+// the size's right edge at 49 and the directory at 50. A longer name moves
+// the three columns right, together, to one average width past the widest
+// name of the list, so that no text overwrites another.
+CVeltraneView::Columns CVeltraneView::ColumnsFor(CDC* pDC) {
+    const int a = m_tm.tmAveCharWidth;
+    const int xDate = std::max(20 * a, WidestName(pDC) + a);
+    return {xDate, xDate + 29 * a, xDate + 30 * a};
+}
+
+int CVeltraneView::WidestName(CDC* pDC) {
+    NameWidth& width = pDC->IsPrinting() ? m_printerNames : m_screenNames;
+    if (width.cx >= 0 && width.nAveCharWidth == m_tm.tmAveCharWidth &&
+        width.nHeight == m_tm.tmHeight) {
+        return width.cx;
+    }
+    width = NameWidth{m_tm.tmAveCharWidth, m_tm.tmHeight, 0};
+    const CObList& list = GetDocument()->m_listDuplicates;
+    const std::string* pPrevious = nullptr;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const std::string& strName = static_cast<const CFileInfo*>(list.GetNext(pos))->m_strName;
+        // The records of one name stand together: each name is measured once.
+        if (strName.size() <= kOldNameLength || (pPrevious != nullptr && *pPrevious == strName)) {
+            continue;
+        }
+        pPrevious = &strName;
+        std::string name = strName;
+        AnsiUpper(name);
+        width.cx = std::max(width.cx, pDC->GetTextExtent(name).cx);
+    }
+    return width.cx;
+}
+
+void CVeltraneView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    if (const std::optional<UINT> nCode = ScrollCodeOfKey(nChar))
+        OnVScroll(*nCode, 0, nullptr);
+    Default();
+}
+
+void CVeltraneView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.DPtoLP(&point);
+    CVeltraneDoc* pDoc = GetDocument();
+    if (m_tm.tmHeight != 0 && point.y >= 0) {
+        // Anywhere across a row's band hits that row.
+        if (POSITION pos = pDoc->DuplicateAt(point.y / m_tm.tmHeight); pos != nullptr) {
+            auto* pRecord = static_cast<CFileInfo*>(pDoc->m_listDuplicates.GetAt(pos));
+            pRecord->m_bHighlighted = !pRecord->m_bHighlighted;
+            pDoc->m_nHighlighted += pRecord->m_bHighlighted ? 1 : -1;
+        }
+    }
+    Invalidate();
+    Default();
+}
+
+void CVeltraneView::OnUpdateFileSearch(CCmdUI* pCmdUI) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    pCmdUI->Enable(pDoc->m_bDrivesChosen && !pDoc->m_bSearching);
+}
+
+void CVeltraneView::OnUpdateFileCancelSearch(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->m_bSearching);
+}
+
+void CVeltraneView::OnUpdateFileDeleteFiles(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->m_nHighlighted > 0);
+}
+
+void CVeltraneView::OnUpdateFileSaveAs(CCmdUI* pCmdUI) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    pCmdUI->Enable(!pDoc->m_listDuplicates.IsEmpty() && !pDoc->m_bSearching);
+}
+
+void CVeltraneView::OnUpdateFilePrint(CCmdUI* pCmdUI) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    pCmdUI->Enable(!pDoc->m_listDuplicates.IsEmpty() && !pDoc->m_bSearching);
+}
+
+void CVeltraneView::OnFileDrives() {
+    CVeltraneDoc* pDoc = GetDocument();
+    CDrivesDlg dlg;
+    dlg.m_strChosen = pDoc->m_strDrives;
+    dlg.DoModal();
+    pDoc->m_strDrives = dlg.m_strChosen;
+    pDoc->m_bDrivesChosen = !pDoc->m_strDrives.empty();
+}
+
+void CVeltraneView::OnFileSearch() {
+    CVeltraneDoc* pDoc = GetDocument();
+    CStatusBar* pStatusBar = StatusBar();
+    pDoc->EmptyCatalogue();
+    pDoc->m_nHighlighted = 0;
+    m_screenNames = NameWidth{};
+    m_printerNames = NameWidth{};
+    pDoc->m_bSearching = true;
+    // The scan gives the framework no idle time: the toolbar shows Search
+    // disabled and Cancel Search enabled from here on.
+    AfxGetApp()->OnIdle(0);
+    BeginWaitCursor();
+    try {
+        CDriveScan scan(pDoc, pStatusBar);
+        MessageBeep(scan.ScanAndCollate() ? MB_ICONASTERISK : MB_ICONHAND);
+    } catch (const std::bad_alloc&) {
+        EndSearch(true);
+        throw;
+    } catch (...) {
+        EndSearch(false);
+        throw;
+    }
+    EndSearch(false);
+}
+
+// What the end of a search undoes, on every way out. When memory ran out,
+// the catalogue gives it back, so the program can go on.
+void CVeltraneView::EndSearch(bool bOutOfMemory) {
+    CVeltraneDoc* pDoc = GetDocument();
+    if (bOutOfMemory) {
+        pDoc->EmptyCatalogue();
+        StatusBar()->SetPaneText(0, "Scan terminated early");
+    }
+    EndWaitCursor();
+    pDoc->m_bSearching = false;
+    Invalidate();
+}
+
+void CVeltraneView::OnFileCancelSearch() {
+    GetDocument()->m_bSearching = false;
+}
+
+CStatusBar* CVeltraneView::StatusBar() const {
+    CWnd* pMainWnd = AfxGetMainWnd();
+    CWnd* pBar = pMainWnd != nullptr ? pMainWnd->GetDescendantWindow(AFX_IDW_STATUS_BAR) : nullptr;
+    if (auto* pStatusBar = dynamic_cast<CStatusBar*>(pBar))
+        return pStatusBar;
+    // Without a status bar (a view outside its frame) the texts go nowhere.
+    static CStatusBar s_detached;
+    return &s_detached;
+}
+
+void CVeltraneView::OnFileDeleteFiles() {
+    CVeltraneDoc* pDoc = GetDocument();
+    CObList& list = pDoc->m_listDuplicates;
+    bool bYesToAll = false;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        // The walk moves on before the record is acted on, so removing it keeps the walk whole.
+        const POSITION posCurrent = pos;
+        auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
+        if (!pRecord->m_bHighlighted)
+            continue;
+        // The record keeps the lower-case name, whatever the answer; its
+        // directory text is lower case from the scan on.
+        AnsiLower(pRecord->m_strName);
+        const std::string strFullPath = pRecord->m_strPath + pRecord->m_strName;
+        if (!bYesToAll) {
+            CDeleteFileDlg dlg;
+            dlg.m_strFilePath = strFullPath;
+            const int nCode = dlg.DoModal();
+            if (nCode == IDCANCEL)
+                break;
+            if (nCode == IDC_YES_TO_ALL) {
+                bYesToAll = true;
+            } else if (nCode != IDYES) {
+                continue;
+            }
+        }
+        // The file deleted is the one found, by its own native location,
+        // never by the lower-cased text.
+        if (RemoveFoundFile(pRecord->Folder().m_native, pRecord->NativeName(),
+                            pRecord->Identity())) {
+            pDoc->RemoveRecord(posCurrent);
+            --pDoc->m_nHighlighted;
+        } else {
+            AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
+                          MB_OK | MB_ICONINFORMATION);
+        }
+    }
+    Invalidate();
+}
+
+bool CVeltraneView::OnPreparePrinting(CPrintInfo* pInfo) {
+    // The page count is known only once the printer is: the dialog offers 1 to 65535.
+    return DoPreparePrinting(pInfo);
+}
+
+void CVeltraneView::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {
+    OnPrepareDC(pDC, pInfo);
+    TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    CRect rectClip;
+    pDC->GetClipBox(&rectClip);
+    const std::uint64_t nPageHeight = static_cast<std::uint64_t>(std::max(1, rectClip.Height()));
+    const std::uint64_t nListHeight =
+        static_cast<std::uint64_t>(GetDocument()->m_listDuplicates.GetCount()) *
+        static_cast<std::uint64_t>(std::max(0, tm.tmHeight));
+    const UINT nPages = static_cast<UINT>(nListHeight / nPageHeight + 1);
+    if (nPages < pInfo->GetMaxPage() || pInfo->GetMaxPage() == CPrintInfo::kUnknownMaxPage) {
+        pInfo->SetMaxPage(nPages);
+    }
+}
+
+void CVeltraneView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    CRect rectClip;
+    pDC->GetClipBox(&rectClip);
+    const int nPageHeight = rectClip.Height();
+    pDC->SetViewportOrg(0, -static_cast<int>(pInfo->m_nCurPage - 1) * nPageHeight);
+    OnDraw(pDC);
+}
