@@ -22,6 +22,7 @@
 #include "StatusBar.h"
 #include "TreeGenerator.h"
 #include "VeltraneDoc.h"
+#include "WindowBench.h"
 
 namespace {
 
@@ -156,6 +157,20 @@ int main(int argc, char** argv) {
     std::printf("BuildDuplicateList           %8.3f s\n", collateSeconds);
     std::printf("catalogue memory             %8.1f bytes per record\n", bytesPerRecord);
     std::printf("save of 16,380 records       %8.3f s\n", saveSeconds);
+
+    // The profile the window writes at exit goes to the bench's own folder.
+    const std::string configDir = (workDir.empty() ? std::string("/tmp") : workDir) + "/config";
+    std::filesystem::create_directories(configDir);
+    ::setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+    WindowFigures window{};
+    if (MeasureWindow(1'000'000, window)) {
+        std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on the bare scan)\n",
+                    window.searchSeconds, 100.0 * (window.searchSeconds / scanSeconds - 1.0));
+        std::printf("paint of the last screenful  %8.3f ms  (%d rows)\n", window.paintMilliseconds,
+                    window.nPaintRows);
+    } else {
+        std::printf("the main window could not be made: no window figures\n");
+    }
 
     if (!workDir.empty() && !options.bKeep) {
         std::filesystem::remove_all(workDir);

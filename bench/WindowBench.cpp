@@ -1,0 +1,88 @@
+#include "WindowBench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AfxRes.h"
+#include "Folder.h"
+#include "FrameWnd.h"
+#include "Resource.h"
+#include "SimulatedInput.h"
+#include "VeltraneApp.h"
+#include "VeltraneDoc.h"
+#include "VeltraneView.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CVeltraneApp& App() {
+    static CVeltraneApp app;
+    return app;
+}
+
+double SearchSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
+    pDoc->m_strDrives = "c\n";
+    pDoc->m_bDrivesChosen = true;
+    const auto start = Clock::now();
+    pFrame->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void FileRows(CVeltraneDoc* pDoc, int nRows) {
+    pDoc->EmptyCatalogue();
+    const CFolder& folder = pDoc->AddFolder("c:\\bench\\");
+    char name[32];
+    for (int i = 0; i < nRows; ++i) {
+        std::snprintf(name, sizeof name, "N%07d.TXT", i / 2);
+        FoundEntry entry;
+        entry.attribute = 0x20;
+        entry.name = name;
+        pDoc->AddFile(entry, folder);
+    }
+    pDoc->BuildDuplicateList();
+}
+
+// The average of repeated paints of the whole client area at the end of the list.
+double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
+    pView->Invalidate();
+    pView->UpdateWindow();  // the first drawing sets the scroll sizes
+    SimulateKeyStroke(pView, VK_END);
+    ProcessPendingEvents();
+    constexpr int kPaints = 200;
+    const auto start = Clock::now();
+    for (int i = 0; i < kPaints; ++i) {
+        pView->Invalidate();
+        pView->UpdateWindow();
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kPaints;
+}
+
+}  // namespace
+
+bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    App();
+    char name[] = "veltrane-bench";
+    char* argv[] = {name, nullptr};
+    if (!AfxWinInit(1, argv) || !App().InitInstance())
+        return false;
+    auto* pFrame = static_cast<CFrameWnd*>(AfxGetMainWnd());
+    auto* pDoc = static_cast<CVeltraneDoc*>(pFrame->GetActiveDocument());
+    auto* pView = static_cast<CVeltraneView*>(pFrame->GetActiveView());
+    pFrame->ShowWindow(SW_SHOW);
+    ProcessPendingEvents();
+
+    figures.searchSeconds = SearchSeconds(pFrame, pDoc);
+    FileRows(pDoc, nPaintRows);
+    figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
+    figures.paintMilliseconds = LastScreenfulPaintMilliseconds(pView);
+
+    pFrame->SendMessage(WM_CLOSE);
+    ProcessPendingEvents();
+    App().ExitInstance();
+    AfxWinTerm();
+    return true;
+}
