@@ -162,10 +162,14 @@ int main(int argc, char** argv) {
     const std::string configDir = (workDir.empty() ? std::string("/tmp") : workDir) + "/config";
     std::filesystem::create_directories(configDir);
     ::setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+    doc.EmptyCatalogue();
+    malloc_trim(0);
     WindowFigures window{};
     if (MeasureWindow(1'000'000, window)) {
-        std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on the bare scan)\n",
-                    window.searchSeconds, 100.0 * (window.searchSeconds / scanSeconds - 1.0));
+        // The command does what the bare scan and the collation do, and pumps.
+        const double bareSeconds = scanSeconds + collateSeconds;
+        std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on scan + collation)\n",
+                    window.searchSeconds, 100.0 * (window.searchSeconds / bareSeconds - 1.0));
         std::printf("paint of the last screenful  %8.3f ms  (%d rows)\n", window.paintMilliseconds,
                     window.nPaintRows);
     } else {

@@ -75,6 +75,8 @@ bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
     pFrame->ShowWindow(SW_SHOW);
     ProcessPendingEvents();
 
+    // As for the bare scan, a first run warms the cache and the second counts.
+    SearchSeconds(pFrame, pDoc);
     figures.searchSeconds = SearchSeconds(pFrame, pDoc);
     FileRows(pDoc, nPaintRows);
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();

@@ -42,7 +42,7 @@ constexpr const char* kPreviewPagesEntry = "PreviewPages";
 
 // The one-message pump looks at the window system at most this often; in
 // between a call costs a clock read.
-constexpr std::chrono::milliseconds kPumpInterval{4};
+constexpr std::chrono::milliseconds kPumpInterval{10};
 
 bool IsUserInput(const QEvent* pEvent) {
     switch (pEvent->type()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -100,6 +101,25 @@ TEST_F(SaveAndOpenTest, AListTooLongForTheFormatIsRefusedAndTheEarlierFileKept) 
     EXPECT_EQ(user.MessageBoxes()[0].text, "Unexpected file format.");
     EXPECT_TRUE(user.FileDialogs().empty());
     EXPECT_EQ(ReadWholeFile(path), before);
+}
+
+TEST_F(SaveAndOpenTest, SaveAsksForANameAgainWhenTheFileIsGoneOrReadOnly) {
+    FilePairs(1);
+    const std::string path = m_tree.Path("dups.txt");
+    ASSERT_EQ(SaveAs(path), std::nullopt);
+    for (bool bReadOnly : {true, false}) {
+        if (bReadOnly) {
+            m_tree.SetMode("dups.txt", 0444);
+        } else {
+            std::remove(path.c_str());
+        }
+        CScriptedUser user;
+        user.QueueFileDialog(std::nullopt);
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);
+        ASSERT_EQ(user.FileDialogs().size(), 1u) << bReadOnly;
+        EXPECT_EQ(user.FileDialogs()[0].title, "File Save As");
+        EXPECT_EQ(user.FileDialogs()[0].proposedName, path) << "it proposes that file";
+    }
 }
 
 TEST_F(SaveAndOpenTest, OpeningASavedListOfRecordsChangesNothing) {

@@ -88,8 +88,14 @@ TEST_F(SearchTest, DrivesDialogListsTheBoundDrivesWithTheirLabelsAndOkChoosesThe
                           EXPECT_EQ(pList->GetSelCount(), 0) << "nothing selected at opening";
                       }),
                       DialogAction::Select(IDC_DRIVE_LIST, {1, 0}), DialogAction::Press(IDOK)});
+    m_tree.MakeDir("datadisk001");
+    BindDrive('E', m_tree.Path("datadisk001"));
+    BindDrive('F', m_tree.Path("missing"));
     ClickButton(ID_FILE_DRIVES);
-    EXPECT_EQ(entries, (std::vector<std::string>{"[-c-] C", "[-d-] D"}));
+    // The label DATADISK.001 shows without its dot; a drive with no disk is
+    // listed all the same, without a label.
+    EXPECT_EQ(entries, (std::vector<std::string>{"[-c-] C", "[-d-] D", "[-e-] DATADISK001",
+                                                 "[-f-]"}));
     EXPECT_EQ(Document()->m_strDrives, "c\nd\n") << "in list order, whatever the click order";
     EXPECT_TRUE(Document()->m_bDrivesChosen);
 }
