@@ -110,6 +110,16 @@ TEST_F(PrintingTest, EachPagePrintsTheBandOfTheListItCovers) {
     EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0})) << "printing sets no scroll sizes";
 }
 
+TEST_F(PrintingTest, CancellingThePrintDialogPrintsNothing) {
+    FileRecords(4);
+    CScriptedUser user;
+    user.QueuePrintDialog(std::nullopt);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_EQ(user.PrintDialogs().size(), 1u);
+    EXPECT_TRUE(user.PrintProgress().empty());
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
 TEST_F(PrintingTest, APrintJobToPdfPrintsEveryPageOfTheList) {
     FileRecords(300);
     Document()->m_bDrivesChosen = true;

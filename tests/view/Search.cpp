@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include <string>
 #include <vector>
@@ -94,8 +95,8 @@ TEST_F(SearchTest, DrivesDialogListsTheBoundDrivesWithTheirLabelsAndOkChoosesThe
     ClickButton(ID_FILE_DRIVES);
     // The label DATADISK.001 shows without its dot; a drive with no disk is
     // listed all the same, without a label.
-    EXPECT_EQ(entries, (std::vector<std::string>{"[-c-] C", "[-d-] D", "[-e-] DATADISK001",
-                                                 "[-f-]"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"[-c-] C", "[-d-] D", "[-e-] DATADISK001", "[-f-]"}));
     EXPECT_EQ(Document()->m_strDrives, "c\nd\n") << "in list order, whatever the click order";
     EXPECT_TRUE(Document()->m_bDrivesChosen);
 }
@@ -156,6 +157,23 @@ TEST_F(SearchTest, CancellingInsideASubdirectoryEndsTheSearchEarly) {
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(std::count(m_texts.begin(), m_texts.end(), "Searching d:\\*.*..."), 0);
     EXPECT_FALSE(Document()->m_bSearching);
+}
+
+TEST_F(SearchTest, RunningOutOfMemoryEndsTheSearchAndSaysSo) {
+    ChooseDrives({0, 1});
+    CScriptedUser user;
+    user.QueueMessageBox(IDOK);
+    SetMessagePumpScript([](long nCall) {
+        if (nCall == 3)
+            throw std::bad_alloc();
+    });
+    ClickButton(ID_FILE_SEARCH);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text, "Insufficient memory to perform operation.");
+    EXPECT_FALSE(Document()->m_bSearching);
+    EXPECT_EQ(user.WaitCursorEvents(), (std::vector<int>{1, -1}));
+    EXPECT_EQ(Document()->m_mapNames.GetCount(), 0) << "the memory is given back";
+    EXPECT_EQ(m_texts.back(), "Scan terminated early");
 }
 
 TEST_F(SearchTest, DuringASearchTheToolbarOffersCancelAndNotSearch) {
