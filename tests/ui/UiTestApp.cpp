@@ -10,11 +10,11 @@
 #include "CmdUI.h"
 #include "DC.h"
 #include "MessagePump.h"
+#include "OffscreenEnvironment.h"
 #include "PrintInfo.h"
 #include "Resources.h"
 #include "SimulatedInput.h"
 #include "SingleDocTemplate.h"
-#include "TempTree.h"
 
 std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
@@ -51,29 +51,8 @@ void RegisterTestResources() {
                                          {kCtrl | FSHIFT, 'F', ID_TEST_FRAME}});
 }
 
-// The framework under test runs offscreen, with a profile of its own.
-class UiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_config = std::make_unique<TempTree>();
-        ::setenv("XDG_CONFIG_HOME", m_config->Root().c_str(), 1);
-        TestApp();
-        char name[] = "ui_tests";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override {
-        AfxWinTerm();
-        m_config.reset();
-    }
-
-private:
-    std::unique_ptr<TempTree> m_config;
-};
-
 [[maybe_unused]] auto* const g_pEnvironment =
-    ::testing::AddGlobalTestEnvironment(new UiEnvironment);
+    ::testing::AddGlobalTestEnvironment(new OffscreenEnvironment("ui_tests", [] { TestApp(); }));
 
 }  // namespace
 

@@ -1,36 +1,15 @@
 #include "ProgramTest.h"
 
-#include <cstdlib>
-#include <memory>
+#include <cstdio>
 
+#include "OffscreenEnvironment.h"
 #include "ProfileFile.h"
 #include "SimulatedInput.h"
-#include "TempTree.h"
 
 namespace {
 
-class ProgramEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        m_config = std::make_unique<TempTree>();
-        ::setenv("XDG_CONFIG_HOME", m_config->Root().c_str(), 1);
-        App();
-        char name[] = "veltrane";
-        char* argv[] = {name, nullptr};
-        ASSERT_TRUE(AfxWinInit(1, argv));
-    }
-    void TearDown() override {
-        AfxWinTerm();
-        m_config.reset();
-    }
-
-private:
-    std::unique_ptr<TempTree> m_config;
-};
-
 [[maybe_unused]] auto* const g_pEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+    ::testing::AddGlobalTestEnvironment(new OffscreenEnvironment("veltrane", [] { App(); }));
 
 }  // namespace
 
