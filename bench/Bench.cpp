@@ -170,8 +170,9 @@ int main(int argc, char** argv) {
         const double bareSeconds = scanSeconds + collateSeconds;
         std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on scan + collation)\n",
                     window.searchSeconds, 100.0 * (window.searchSeconds / bareSeconds - 1.0));
-        std::printf("paint of the last screenful  %8.3f ms  (%d rows)\n", window.paintMilliseconds,
-                    window.nPaintRows);
+        std::printf("first paint of a new list    %8.3f ms  (%d rows of long names)\n",
+                    window.firstPaintMilliseconds, window.nPaintRows);
+        std::printf("paint of the last screenful  %8.3f ms\n", window.paintMilliseconds);
     } else {
         std::printf("the main window could not be made: no window figures\n");
     }

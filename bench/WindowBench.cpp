@@ -34,9 +34,9 @@ double SearchSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
 void FileRows(CVeltraneDoc* pDoc, int nRows) {
     pDoc->EmptyCatalogue();
     const CFolder& folder = pDoc->AddFolder("c:\\bench\\");
-    char name[32];
+    char name[48];
     for (int i = 0; i < nRows; ++i) {
-        std::snprintf(name, sizeof name, "N%07d.TXT", i / 2);
+        std::snprintf(name, sizeof name, "a-longer-file-name-%07d.txt", i / 2);
         FoundEntry entry;
         entry.attribute = 0x20;
         entry.name = name;
@@ -45,10 +45,20 @@ void FileRows(CVeltraneDoc* pDoc, int nRows) {
     pDoc->BuildDuplicateList();
 }
 
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The first paint of a new list, which measures its names for the columns.
+double FirstPaintMilliseconds(CVeltraneView* pView) {
+    const auto start = Clock::now();
+    pView->Invalidate();
+    pView->UpdateWindow();
+    return MillisecondsSince(start);
+}
+
 // The average of repeated paints of the whole client area at the end of the list.
 double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
-    pView->Invalidate();
-    pView->UpdateWindow();  // the first drawing sets the scroll sizes
     SimulateKeyStroke(pView, VK_END);
     ProcessPendingEvents();
     constexpr int kPaints = 200;
@@ -57,7 +67,7 @@ double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
         pView->Invalidate();
         pView->UpdateWindow();
     }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kPaints;
+    return MillisecondsSince(start) / kPaints;
 }
 
 }  // namespace
@@ -80,6 +90,7 @@ bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
     figures.searchSeconds = SearchSeconds(pFrame, pDoc);
     FileRows(pDoc, nPaintRows);
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
+    figures.firstPaintMilliseconds = FirstPaintMilliseconds(pView);
     figures.paintMilliseconds = LastScreenfulPaintMilliseconds(pView);
 
     pFrame->SendMessage(WM_CLOSE);

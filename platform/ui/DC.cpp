@@ -49,10 +49,9 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
     const QFontMetrics metrics(pPainter->font(), pPainter->device());
     CPoint at{x, y};
     LPtoDP(&at);
-    if (m_nBkMode == OPAQUE) {
-        pPainter->fillRect(QRect(at.x, at.y, metrics.horizontalAdvance(shown), metrics.height()),
-                           ToQColor(m_crBk));
-    }
+    // Opaque text fills its own cell as it is drawn, so the text is laid out once.
+    pPainter->setBackgroundMode(m_nBkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    pPainter->setBackground(ToQColor(m_crBk));
     pPainter->setPen(ToQColor(m_crText));
     pPainter->drawText(QPoint(at.x, at.y + metrics.ascent()), shown);
     return true;
