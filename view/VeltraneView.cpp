@@ -1,12 +1,11 @@
 #include "VeltraneView.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
-#include <string_view>
 
+#include "CharacterWidths.h"
 #include "CmdUI.h"
 #include "DC.h"
 #include "DeleteFileDlg.h"
@@ -49,39 +48,6 @@ constexpr std::size_t kOldNameLength = 12;
 const CFileInfo& RecordAt(const CObList& list, POSITION pos) {
     return *static_cast<const CFileInfo*>(list.GetAt(pos));
 }
-
-// The width a name takes in a device context's font, from the widths of its
-// characters measured once: measuring each of hundreds of thousands of names
-// would hold the first drawing of a list up for seconds.
-class CharacterWidths {
-public:
-    CharacterWidths(CDC* pDC, const TEXTMETRIC& tm)
-        : m_cxOther(std::max(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth)) {
-        for (int c = 0x20; c < 0x7F; ++c) {
-            m_ascii[static_cast<std::size_t>(c)] =
-                pDC->GetTextExtent(std::string(1, static_cast<char>(c))).cx;
-        }
-    }
-
-    // The name's width upper-cased, as the list draws it. A character other
-    // than printable ASCII counts as the widest there is, so no name is
-    // taken for narrower than it is drawn.
-    int UpperCaseWidth(std::string_view name) const {
-        int cx = 0;
-        for (const unsigned char c : name) {
-            if (c >= 0x20 && c < 0x7F) {
-                cx += m_ascii[c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c];
-            } else if (c < 0x80 || c >= 0xC0) {
-                cx += m_cxOther;  // a control character, or the first byte of a UTF-8 one
-            }
-        }
-        return cx;
-    }
-
-private:
-    std::array<int, 0x80> m_ascii{};
-    int m_cxOther;
-};
 
 // Text on background becomes background on text, and back again.
 void ExchangeColours(CDC* pDC) {
@@ -175,7 +141,7 @@ int CVeltraneView::WidestName(CDC* pDC) {
         return width.cx;
     }
     width = NameWidth{m_tm.tmAveCharWidth, m_tm.tmHeight, 0};
-    const CharacterWidths widths(pDC, m_tm);
+    const CCharacterWidths widths(pDC, m_tm);
     const CObList& list = GetDocument()->m_listDuplicates;
     const std::string* pPrevious = nullptr;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
