@@ -9,6 +9,7 @@
 #include "ProgramTest.h"
 #include "Resource.h"
 #include "ScriptedUser.h"
+#include "SimulatedInput.h"
 #include "TempTree.h"
 
 namespace {
@@ -111,6 +112,18 @@ TEST_F(ThreeHighlightedTest, CancelFirstDeletesNothingButLowersTheName) {
     EXPECT_TRUE(Exists("c/A.TXT"));
     EXPECT_NE(Row("c:\\a.txt"), nullptr);
     EXPECT_EQ(Document()->m_nHighlighted, 3);
+}
+
+TEST_F(ThreeHighlightedTest, EscapeCancelsTheWalk) {
+    CScriptedUser user;
+    user.QueueDialog(
+        {DialogAction::Call([](CDialog& dialog) { SimulateKeyStroke(&dialog, VK_ESCAPE); })});
+    Delete();
+    ASSERT_EQ(user.Dialogs().size(), 1u);
+    EXPECT_EQ(user.Dialogs()[0].caption, "Delete File");
+    EXPECT_EQ(user.Dialogs()[0].nResult, IDCANCEL);
+    EXPECT_TRUE(Exists("c/A.TXT") && Exists("c/B.TXT") && Exists("c/C.TXT"));
+    EXPECT_TRUE(user.Unexpected().empty());
 }
 
 TEST_F(DeleteFilesTest, AFileThatCannotBeDeletedIsReportedAndKept) {
