@@ -151,8 +151,9 @@ TEST_F(CommandRoutingTest, KeyWithoutEntryReachesTheViewsKeyHandler) {
     EXPECT_EQ(CallLog(), std::vector<std::string>{"key:" + std::to_string(VK_NEXT)});
 }
 
+// The pump looks at the window system at most every 10 ms.
 void WaitForThePumpsNextLook() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 TEST_F(CommandRoutingTest, NoAcceleratorWorksInsideThePump) {
