@@ -85,8 +85,10 @@ bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
     pFrame->ShowWindow(SW_SHOW);
     ProcessPendingEvents();
 
-    // As for the bare scan, a first run warms the cache and the second counts.
+    // As for the bare scan, a first run warms the cache and the second counts,
+    // from an empty catalogue as the bare scan starts from one.
     SearchSeconds(pFrame, pDoc);
+    pDoc->EmptyCatalogue();
     figures.searchSeconds = SearchSeconds(pFrame, pDoc);
     FileRows(pDoc, nPaintRows);
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
