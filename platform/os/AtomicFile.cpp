@@ -34,8 +34,7 @@ std::optional<struct stat> StatusOf(const std::string& path) {
 
 // Renaming would replace a read-only file without asking its permission.
 void CheckReplaceable(const std::string& path, const struct stat& existing) {
-    if (IsReadOnlyFor(existing.st_mode, existing.st_uid, existing.st_gid, ::geteuid(),
-                      UserGroups())) {
+    if (IsReadOnlyForUser(existing)) {
         throw CFileException(CFileException::accessDenied, EACCES, path);
     }
 }

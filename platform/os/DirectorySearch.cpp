@@ -220,7 +220,7 @@ bool RemoveFoundFile(const CNativeDirectory& dir, std::string_view name,
             identity.mtimeNs;
     if (!isFound)
         return false;
-    if (IsReadOnlyFor(st.st_mode, st.st_uid, st.st_gid, ::geteuid(), UserGroups()))
+    if (IsReadOnlyForUser(st))
         return false;
     return ::unlinkat(opened.Fd(), fileName.c_str(), 0) == 0;
 }

@@ -33,6 +33,10 @@ bool IsReadOnlyFor(unsigned mode, unsigned ownerUid, unsigned ownerGid, unsigned
     return (mode & S_IWOTH) == 0;
 }
 
+bool IsReadOnlyForUser(const struct stat& status) {
+    return IsReadOnlyFor(status.st_mode, status.st_uid, status.st_gid, ::geteuid(), UserGroups());
+}
+
 std::int64_t NanosecondsOf(std::int64_t seconds, std::uint32_t nanoseconds) {
     constexpr std::int64_t kPerSecond = 1'000'000'000;
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

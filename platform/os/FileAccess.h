@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+struct stat;
+
 // Every group the user is in, the effective group included; sorted.
 std::vector<unsigned> UserGroups();
 
@@ -12,6 +14,9 @@ std::vector<unsigned> UserGroups();
 // by its owner, group and other bits. Root may write anything with a write bit.
 bool IsReadOnlyFor(unsigned mode, unsigned ownerUid, unsigned ownerGid, unsigned euid,
                    const std::vector<unsigned>& groups);
+
+// The same rule for a file as stat gave it, and the user this process runs as.
+bool IsReadOnlyForUser(const struct stat& status);
 
 // A modification time in nanoseconds since the epoch, held to what 64 bits
 // can count (about the years 1678 to 2262).

@@ -1,7 +1,6 @@
 #include "Document.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,7 +44,7 @@ bool CannotWriteAgain(const std::string& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
         return true;
-    return IsReadOnlyFor(status.st_mode, status.st_uid, status.st_gid, ::geteuid(), UserGroups());
+    return IsReadOnlyForUser(status);
 }
 
 UINT PromptForFileException(const CFileException& e, bool bSaving, UINT nIDPDefault) {
@@ -173,10 +172,7 @@ bool CDocument::OnSaveDocument(const std::string& pathName) {
         return false;
     }
     try {
-        CArchive ar(&out->File(), CArchive::store);
-        Serialize(ar);
-        ar.Close();
-        out->Commit();
+        WriteTo(*out);
     } catch (...) {
         ReportSaveLoadException(pathName, std::current_exception(), true,
                                 AFX_IDP_FAILED_TO_SAVE_DOC);
@@ -184,6 +180,13 @@ bool CDocument::OnSaveDocument(const std::string& pathName) {
     }
     SetModifiedFlag(false);
     return true;
+}
+
+void CDocument::WriteTo(CAtomicFile& out) {
+    CArchive ar(&out.File(), CArchive::store);
+    Serialize(ar);
+    ar.Close();
+    out.Commit();
 }
 
 void CDocument::OnCloseDocument() {

@@ -7,6 +7,7 @@
 #include "CmdTarget.h"
 
 class CArchive;
+class CAtomicFile;
 class CDocTemplate;
 class CView;
 
@@ -49,6 +50,8 @@ public:
     // Writes the document through Serialize to a temporary file beside the
     // path, renamed over it when complete; reports a failure and returns false.
     virtual bool OnSaveDocument(const std::string& pathName);
+    // Serializes the document into out and puts it in place; throws on failure.
+    void WriteTo(CAtomicFile& out);
     // Destroys the frames that show the document, then the document.
     virtual void OnCloseDocument();
     virtual void DeleteContents() {}

@@ -28,23 +28,13 @@ public:
 
 class ListDrawingTest : public ProgramTest {
 protected:
-    // Files pairs of records: the names given, each in c:\ and d:\dos\.
-    void FilePairs(const std::vector<std::string>& names, std::uint16_t wDate = 0x1D9F) {
-        CVeltraneDoc& doc = *Document();
-        const CFolder& c = doc.AddFolder("c:\\");
-        const CFolder& d = doc.AddFolder("d:\\dos\\");
-        for (const std::string& name : names) {
-            for (const CFolder* pFolder : {&c, &d}) {
-                FoundEntry entry;
-                entry.attribute = kAttrArchive;
-                entry.name = name;
-                entry.time = 0xBF7D;
-                entry.date = wDate;
-                entry.size = 1536;
-                doc.AddFile(entry, *pFolder);
-            }
-        }
-        doc.BuildDuplicateList();
+    // The names given, each in c:\ and d:\dos\, dated 1994-12-31 23:59, 1536 bytes.
+    void FilePairs(const std::vector<std::string>& names) {
+        FoundEntry entry;
+        entry.time = 0xBF7D;
+        entry.date = 0x1D9F;
+        entry.size = 1536;
+        FileNames(names, {"c:\\", "d:\\dos\\"}, entry);
     }
     CFileInfo& Record(int nIndex) {
         return *static_cast<CFileInfo*>(

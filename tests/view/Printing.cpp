@@ -20,17 +20,11 @@ class PrintingTest : public ProgramTest {
 protected:
     // nCount records (at least two), names in pairs, the last name thrice when odd.
     void FileRecords(int nCount) {
-        CVeltraneDoc& doc = *Document();
-        const CFolder& folder = doc.AddFolder("c:\\");
+        std::vector<std::string> names;
         for (int i = 0; i < nCount; ++i) {
-            FoundEntry entry;
-            entry.attribute = kAttrArchive;
-            const std::string name =
-                "F" + std::to_string(100 + std::min(i, nCount - 2) / 2) + ".TXT";
-            entry.name = name;
-            doc.AddFile(entry, folder);
+            names.push_back("F" + std::to_string(100 + std::min(i, nCount - 2) / 2) + ".TXT");
         }
-        doc.BuildDuplicateList();
+        FileNames(names, {"c:\\"});
     }
 };
 

@@ -15,19 +15,7 @@ namespace {
 
 class SaveAndOpenTest : public ProgramTest {
 protected:
-    // nPairs names found twice each.
-    void FilePairs(int nPairs) {
-        CVeltraneDoc& doc = *Document();
-        const CFolder& folder = doc.AddFolder("c:\\");
-        for (int i = 0; i < 2 * nPairs; ++i) {
-            FoundEntry entry;
-            entry.attribute = kAttrArchive;
-            const std::string name = "N" + std::to_string(i / 2) + ".TXT";
-            entry.name = name;
-            doc.AddFile(entry, folder);
-        }
-        doc.BuildDuplicateList();
-    }
+    void FilePairs(int nPairs) { FileNames(PairedNames(nPairs), {"c:\\"}); }
     // Save File List to path; the message shown, if any.
     std::optional<std::string> SaveAs(const std::string& path) {
         CScriptedUser user;

@@ -15,17 +15,10 @@ namespace {
 class ViewInputTest : public ProgramTest {
 protected:
     void ShowList(int nPairs) {
-        CVeltraneDoc& doc = *Document();
-        const CFolder& c = doc.AddFolder("c:\\");
-        const CFolder& d = doc.AddFolder("d:\\");
-        for (int i = 0; i < 2 * nPairs; ++i) {
-            FoundEntry entry;
-            entry.attribute = kAttrArchive;
-            const std::string name = "N" + std::to_string(1000 + i / 2) + ".TXT";
-            entry.name = name;
-            doc.AddFile(entry, i % 2 == 0 ? c : d);
-        }
-        doc.BuildDuplicateList();
+        std::vector<std::string> names;
+        for (int i = 0; i < nPairs; ++i)
+            names.push_back("N" + std::to_string(1000 + i) + ".TXT");
+        FileNames(names, {"c:\\", "d:\\"});
         Frame()->ShowWindow(SW_SHOW);
         View()->Invalidate();
         ProcessPendingEvents();
@@ -139,16 +132,8 @@ TEST_F(ViewInputTest, CommandStatesFollowTheCatalogue) {
     for (const Situation& s : situations) {
         CVeltraneDoc& doc = *Document();
         doc.EmptyCatalogue();
-        if (s.nPairs > 0) {
-            const CFolder& folder = doc.AddFolder("c:\\");
-            for (int i = 0; i < 2 * s.nPairs; ++i) {
-                FoundEntry entry;
-                const std::string name = "N" + std::to_string(i / 2);
-                entry.name = name;
-                doc.AddFile(entry, folder);
-            }
-            doc.BuildDuplicateList();
-        }
+        if (s.nPairs > 0)
+            FileNames(PairedNames(s.nPairs), {"c:\\"});
         doc.m_bDrivesChosen = s.bDrivesChosen;
         doc.m_bSearching = s.bSearching;
         doc.m_nHighlighted = s.nHighlighted;

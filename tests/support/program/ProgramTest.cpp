@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Folder.h"
 #include "OffscreenEnvironment.h"
 #include "ProfileFile.h"
 #include "SimulatedInput.h"
@@ -60,6 +61,28 @@ void ProgramTest::ClickButton(UINT nID) const {
     const CPoint centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     SimulateMouse(&ToolBar(), WM_LBUTTONDOWN, centre);
     SimulateMouse(&ToolBar(), WM_LBUTTONUP, centre);
+}
+
+void ProgramTest::FileNames(const std::vector<std::string>& names,
+                            const std::vector<std::string>& folders, FoundEntry entry) const {
+    CVeltraneDoc& doc = *Document();
+    std::vector<const CFolder*> pFolders;
+    for (const std::string& text : folders)
+        pFolders.push_back(&doc.AddFolder(text));
+    entry.attribute = kAttrArchive;
+    for (const std::string& name : names) {
+        entry.name = name;
+        for (const CFolder* pFolder : pFolders)
+            doc.AddFile(entry, *pFolder);
+    }
+    doc.BuildDuplicateList();
+}
+
+std::vector<std::string> ProgramTest::PairedNames(int nPairs) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2 * nPairs; ++i)
+        names.push_back("N" + std::to_string(i / 2) + ".TXT");
+    return names;
 }
 
 void ProgramTest::BindDrive(char letter, const std::string& directory) const {

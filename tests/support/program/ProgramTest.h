@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "FrameWnd.h"
 #include "StatusBar.h"
@@ -34,6 +35,12 @@ protected:
     void ClickButton(UINT nID) const;
     // Binds a drive letter to a directory in the profile, as a user would.
     void BindDrive(char letter, const std::string& directory) const;
+    // Files each name once in each directory text given, in that order, as
+    // entries like entry, and collates the duplicate list.
+    void FileNames(const std::vector<std::string>& names, const std::vector<std::string>& folders,
+                   FoundEntry entry = {}) const;
+    // "N0.TXT", "N0.TXT", "N1.TXT", ...: nPairs names, each twice.
+    static std::vector<std::string> PairedNames(int nPairs);
 
 private:
     CFrameWnd* m_pFrame = nullptr;
