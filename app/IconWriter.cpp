@@ -1,8 +1,8 @@
 #include <iostream>
 
-#include "Resource.h"
-#include "Resources.h"
-#include "VeltraneResources.h"
+#include "app/ResourceIds.h"
+#include "app/VeltraneResources.h"
+#include "platform/ui/Resources.h"
 
 // Writes the program's icon as a PNG file for the desktop: the one argument
 // names the file.

@@ -1,8 +1,9 @@
-#include "MainFrame.h"
+#include "app/MainFrame.h"
 
 #include <iterator>
 
-#include "Resource.h"
+#include "app/ResourceIds.h"
+#include "view/Commands.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FrameWnd.h"
-#include "StatusBar.h"
-#include "ToolBar.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
 
 // The main window: the menu, the toolbar, the status bar and the list view.
 class CMainFrame : public CFrameWnd {

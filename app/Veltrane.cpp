@@ -1,4 +1,4 @@
-#include "VeltraneApp.h"
+#include "app/VeltraneApp.h"
 
 // The one application object.
 CVeltraneApp theApp;

@@ -1,12 +1,13 @@
-#include "VeltraneApp.h"
+#include "app/VeltraneApp.h"
 
-#include "AboutDlg.h"
-#include "MainFrame.h"
-#include "Resource.h"
-#include "SingleDocTemplate.h"
-#include "VeltraneDoc.h"
-#include "VeltraneResources.h"
-#include "VeltraneView.h"
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/ResourceIds.h"
+#include "app/VeltraneResources.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/ui/SingleDocTemplate.h"
+#include "view/Commands.h"
+#include "view/VeltraneView.h"
 
 BEGIN_MESSAGE_MAP(CVeltraneApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinApp.h"
+#include "platform/ui/WinApp.h"
 
 // The program's application object: start-up and the About command; the
 // standard commands go to the framework.

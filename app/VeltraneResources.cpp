@@ -1,11 +1,13 @@
-#include "VeltraneResources.h"
+#include "app/VeltraneResources.h"
 
-#include "AppIcon.h"
-#include "IndexedImage.h"
-#include "Resource.h"
-#include "Resources.h"
-#include "StandardPalette.h"
-#include "ToolbarBitmap.h"
+#include "app/ResourceIds.h"
+#include "app/resources/AppIcon.h"
+#include "app/resources/IndexedImage.h"
+#include "app/resources/StandardPalette.h"
+#include "app/resources/ToolbarBitmap.h"
+#include "fileops/DialogIds.h"
+#include "platform/ui/Resources.h"
+#include "view/Commands.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <iostream>
 #include <string>
 
-#include "DriveScan.h"
-#include "DriveTable.h"
-#include "SavedList.h"
-#include "StatusBar.h"
-#include "TreeGenerator.h"
-#include "VeltraneDoc.h"
-#include "WindowBench.h"
+#include "bench/TreeGenerator.h"
+#include "bench/WindowBench.h"
+#include "catalogue/DriveScan.h"
+#include "catalogue/VeltraneDoc.h"
+#include "fileops/SavedList.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/StatusBar.h"
 
 namespace {
 

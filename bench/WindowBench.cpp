@@ -1,18 +1,18 @@
-#include "WindowBench.h"
+#include "bench/WindowBench.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "AfxRes.h"
-#include "Folder.h"
-#include "FrameWnd.h"
-#include "Resource.h"
-#include "SimulatedInput.h"
-#include "VeltraneApp.h"
-#include "VeltraneDoc.h"
-#include "VeltraneView.h"
+#include "app/VeltraneApp.h"
+#include "catalogue/Folder.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/ui/AfxRes.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/SimulatedInput.h"
+#include "view/Commands.h"
+#include "view/VeltraneView.h"
 
 namespace {
 

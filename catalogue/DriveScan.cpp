@@ -1,14 +1,14 @@
-#include "DriveScan.h"
+#include "catalogue/DriveScan.h"
 
 #include <memory>
 #include <vector>
 
-#include "DriveTable.h"
-#include "Folder.h"
-#include "MessagePump.h"
-#include "StatusBar.h"
-#include "Text.h"
-#include "VeltraneDoc.h"
+#include "catalogue/Folder.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/core/Text.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/StatusBar.h"
 
 namespace {
 

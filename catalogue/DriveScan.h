@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "DirectorySearch.h"
+#include "platform/os/DirectorySearch.h"
 
 class CStatusBar;
 class CVeltraneDoc;

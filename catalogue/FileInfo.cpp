@@ -1,9 +1,9 @@
-#include "FileInfo.h"
+#include "catalogue/FileInfo.h"
 
 #include <cstdio>
 
-#include "Archive.h"
-#include "Folder.h"
+#include "catalogue/Folder.h"
+#include "platform/core/Archive.h"
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FoundEntry.h"
-#include "Object.h"
+#include "platform/core/Object.h"
+#include "platform/os/FoundEntry.h"
 
 class CArchive;
 struct CFolder;

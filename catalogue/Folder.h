@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "NativeDirectory.h"
+#include "platform/os/NativeDirectory.h"
 
 // A directory in which the search filed files, shared by all its records:
 // the text the program shows and saves ("c:\dos\", lower case, ending in a

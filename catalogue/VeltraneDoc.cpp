@@ -1,4 +1,4 @@
-#include "VeltraneDoc.h"
+#include "catalogue/VeltraneDoc.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Archive.h"
-#include "FileInfo.h"
-#include "Folder.h"
-#include "Text.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
 
 IMPLEMENT_DYNCREATE(CVeltraneDoc, CDocument)
 

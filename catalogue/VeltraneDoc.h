@@ -3,12 +3,12 @@
 #include <deque>
 #include <string>
 
-#include "Document.h"
-#include "FoundEntry.h"
-#include "Geometry.h"
-#include "MapStringToOb.h"
-#include "NativeDirectory.h"
-#include "ObList.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/MapStringToOb.h"
+#include "platform/core/ObList.h"
+#include "platform/os/FoundEntry.h"
+#include "platform/os/NativeDirectory.h"
+#include "platform/ui/Document.h"
 
 class CArchive;
 class CFileInfo;

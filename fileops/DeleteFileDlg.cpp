@@ -1,7 +1,7 @@
-#include "DeleteFileDlg.h"
+#include "fileops/DeleteFileDlg.h"
 
-#include "DialogTemplates.h"
-#include "Resource.h"
+#include "fileops/DialogIds.h"
+#include "fileops/DialogTemplates.h"
 
 BEGIN_MESSAGE_MAP(CDeleteFileDlg, CDialog)
     ON_BN_CLICKED(IDYES, OnYes)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Dialog.h"
+#include "platform/ui/Dialog.h"
 
 // The Delete File dialog: the path of one file offered for deletion and the
 // answers Yes (IDYES), No (IDNO), Yes To All (IDC_YES_TO_ALL) and Cancel

@@ -1,8 +1,8 @@
-#include "DialogTemplates.h"
+#include "fileops/DialogTemplates.h"
 
-#include "AfxRes.h"
-#include "Resource.h"
-#include "Resources.h"
+#include "fileops/DialogIds.h"
+#include "platform/ui/AfxRes.h"
+#include "platform/ui/Resources.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DrivesDlg.h"
+#include "fileops/DrivesDlg.h"
 
 #include <vector>
 
-#include "DataExchange.h"
-#include "DialogTemplates.h"
-#include "Resource.h"
+#include "fileops/DialogIds.h"
+#include "fileops/DialogTemplates.h"
+#include "platform/ui/DataExchange.h"
 
 namespace {
 

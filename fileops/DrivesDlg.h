@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Dialog.h"
-#include "ListBox.h"
-#include "StringList.h"
+#include "platform/core/StringList.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
 
 // The Select Drives dialog: every drive of the machine with its volume
 // label, any number of them selected; OK makes the drive string of the

@@ -1,7 +1,7 @@
-#include "SavedList.h"
+#include "fileops/SavedList.h"
 
-#include "AtomicFile.h"
-#include "VeltraneDoc.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/os/AtomicFile.h"
 
 void WriteSavedList(CVeltraneDoc& doc, const std::string& path) {
     CAtomicFile out(path);

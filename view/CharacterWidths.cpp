@@ -1,9 +1,9 @@
-#include "CharacterWidths.h"
+#include "view/CharacterWidths.h"
 
 #include <algorithm>
 #include <string>
 
-#include "DC.h"
+#include "platform/ui/DC.h"
 
 CCharacterWidths::CCharacterWidths(CDC* pDC, const TEXTMETRIC& tm)
     : m_cxOther(std::max(tm.tmMaxCharWidth, 2 * tm.tmAveCharWidth)) {

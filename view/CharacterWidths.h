@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 class CDC;
 

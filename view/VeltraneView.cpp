@@ -1,26 +1,27 @@
-#include "VeltraneView.h"
+#include "view/VeltraneView.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
 
-#include "CharacterWidths.h"
-#include "CmdUI.h"
-#include "DC.h"
-#include "DeleteFileDlg.h"
-#include "DirectorySearch.h"
-#include "DriveScan.h"
-#include "DrivesDlg.h"
-#include "FileInfo.h"
-#include "Folder.h"
-#include "FrameWnd.h"
-#include "MessageBox.h"
-#include "PrintInfo.h"
-#include "Resource.h"
-#include "StatusBar.h"
-#include "Text.h"
-#include "WinApp.h"
+#include "catalogue/DriveScan.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "fileops/DeleteFileDlg.h"
+#include "fileops/DialogIds.h"
+#include "fileops/DrivesDlg.h"
+#include "platform/core/Text.h"
+#include "platform/os/DirectorySearch.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/WinApp.h"
+#include "view/CharacterWidths.h"
+#include "view/Commands.h"
 
 IMPLEMENT_DYNCREATE(CVeltraneView, CScrollView)
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScrollView.h"
-#include "VeltraneDoc.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/ui/ScrollView.h"
 
 class CFileInfo;
 class CStatusBar;

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "ListReport.h"
+#include "app/list/ListReport.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

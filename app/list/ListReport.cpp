@@ -1,4 +1,4 @@
-#include "ListReport.h"
+#include "app/list/ListReport.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,15 +11,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Archive.h"
-#include "DriveScan.h"
-#include "DriveTable.h"
-#include "FileException.h"
-#include "FileInfo.h"
-#include "SavedList.h"
-#include "StatusBar.h"
-#include "Text.h"
-#include "VeltraneDoc.h"
+#include "catalogue/DriveScan.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/VeltraneDoc.h"
+#include "fileops/SavedList.h"
+#include "platform/core/Archive.h"
+#include "platform/core/FileException.h"
+#include "platform/core/Text.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/StatusBar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AppIcon.h"
+#include "app/resources/AppIcon.h"
 
 #include <array>
 

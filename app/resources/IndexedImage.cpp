@@ -1,4 +1,4 @@
-#include "IndexedImage.h"
+#include "app/resources/IndexedImage.h"
 
 #include <cassert>
 

@@ -1,4 +1,4 @@
-#include "ToolbarBitmap.h"
+#include "app/resources/ToolbarBitmap.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IndexedImage.h"
+#include "app/resources/IndexedImage.h"
 
 inline constexpr int kToolbarImageCount = 8;
 inline constexpr int kToolbarImageWidth = 16;

@@ -1,10 +1,10 @@
-#include "Archive.h"
+#include "platform/core/Archive.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "File.h"
+#include "platform/core/File.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Exception.h"
-#include "Object.h"
+#include "platform/core/Exception.h"
+#include "platform/core/Object.h"
 
 class CFile;
 

@@ -1,4 +1,4 @@
-#include "File.h"
+#include "platform/core/File.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FileException.h"
+#include "platform/core/FileException.h"
 
 // A file opened through the system, by its native path (bytes, as given).
 // Every failure throws CFileException with the cause mapped from errno.

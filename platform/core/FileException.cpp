@@ -1,4 +1,4 @@
-#include "FileException.h"
+#include "platform/core/FileException.h"
 
 #include <cerrno>
 

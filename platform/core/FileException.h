@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Exception.h"
+#include "platform/core/Exception.h"
 
 // A failure of a file operation, with its cause and the file it concerns.
 class CFileException : public CException {

@@ -1,4 +1,4 @@
-#include "MapStringToOb.h"
+#include "platform/core/MapStringToOb.h"
 
 #include <cassert>
 #include <cstring>

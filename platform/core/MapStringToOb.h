@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ObList.h"
+#include "platform/core/ObList.h"
 
 // A hash map from case-sensitive strings to object references. The map does
 // not own the objects. Associations are allocated nBlockSize at a time.

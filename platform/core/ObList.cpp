@@ -1,11 +1,11 @@
-#include "ObList.h"
+#include "platform/core/ObList.h"
 
 #include <cassert>
 #include <cstdint>
 #include <map>
 #include <new>
 
-#include "Archive.h"
+#include "platform/core/Archive.h"
 
 // Not thread-safe: the lists, and the node pools they share, belong to the
 // program's one thread.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "Object.h"
+#include "platform/core/Object.h"
 
 // A position in a CObList: the node it stands for. It stays valid until that
 // node itself is removed, whatever else is added or removed.

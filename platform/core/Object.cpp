@@ -1,4 +1,4 @@
-#include "Object.h"
+#include "platform/core/Object.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ProfileFile.h"
+#include "platform/core/ProfileFile.h"
 
 #include <fcntl.h>
 #include <pwd.h>

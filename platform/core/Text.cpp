@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "platform/os/AtomicFile.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "FileAccess.h"
+#include "platform/os/FileAccess.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "File.h"
+#include "platform/core/File.h"
 
 // A file written whole before it takes the place of the one it replaces, so
 // a failure part-way leaves the old file as it was. The bytes go to a hidden

@@ -1,4 +1,4 @@
-#include "DirectoryDescriptor.h"
+#include "platform/os/DirectoryDescriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>

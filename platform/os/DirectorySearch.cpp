@@ -1,4 +1,4 @@
-#include "DirectorySearch.h"
+#include "platform/os/DirectorySearch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
-#include "DirectoryDescriptor.h"
-#include "FileAccess.h"
+#include "platform/os/DirectoryDescriptor.h"
+#include "platform/os/FileAccess.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "FoundEntry.h"
-#include "NativeDirectory.h"
+#include "platform/os/FoundEntry.h"
+#include "platform/os/NativeDirectory.h"
 
 // The entries of one directory, read whole. Names point into the listing.
 class CDirectoryListing {

@@ -1,4 +1,4 @@
-#include "DriveTable.h"
+#include "platform/os/DriveTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <memory>
 #include <set>
 
-#include "ProfileFile.h"
-#include "Text.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/core/Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileAccess.h"
+#include "platform/os/FileAccess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "FoundEntry.h"
+#include "platform/os/FoundEntry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
-#include "CmdUI.h"
-#include "WinApp.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

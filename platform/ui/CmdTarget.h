@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AfxRes.h"
-#include "Object.h"
-#include "WinDef.h"
+#include "platform/core/Object.h"
+#include "platform/ui/AfxRes.h"
+#include "platform/ui/WinDef.h"
 
 class CCmdTarget;
 class CCmdUI;

@@ -1,6 +1,6 @@
-#include "CmdUI.h"
+#include "platform/ui/CmdUI.h"
 
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
 void CCmdUI::Enable(bool bOn) {
     m_bEnableChanged = true;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 class CCmdTarget;
 

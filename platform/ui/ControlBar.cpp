@@ -1,6 +1,6 @@
-#include "ControlBar.h"
+#include "platform/ui/ControlBar.h"
 
-#include "FrameWnd.h"
+#include "platform/ui/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 

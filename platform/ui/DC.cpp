@@ -1,11 +1,11 @@
-#include "DC.h"
+#include "platform/ui/DC.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
 
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 

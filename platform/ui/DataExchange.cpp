@@ -1,6 +1,6 @@
-#include "DataExchange.h"
+#include "platform/ui/DataExchange.h"
 
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 void DDX_Control(CDataExchange* pDX, UINT nIDC, CWnd& rControl) {
     if (rControl.GetSafeHwnd() == nullptr)

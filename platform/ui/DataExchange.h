@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 class CWnd;
 

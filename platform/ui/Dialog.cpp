@@ -1,4 +1,4 @@
-#include "Dialog.h"
+#include "platform/ui/Dialog.h"
 
 #include <QDialog>
 #include <QFont>
@@ -11,9 +11,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "DataExchange.h"
-#include "Resources.h"
-#include "WinApp.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "ScriptedUser.h"
-#include "Wnd.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/Wnd.h"
 
 class CDataExchange;
 

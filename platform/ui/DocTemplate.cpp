@@ -1,8 +1,8 @@
-#include "DocTemplate.h"
+#include "platform/ui/DocTemplate.h"
 
-#include "Document.h"
-#include "FrameWnd.h"
-#include "Resources.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

@@ -1,4 +1,4 @@
-#include "Document.h"
+#include "platform/ui/Document.h"
 
 #include <sys/stat.h>
 
@@ -7,17 +7,17 @@
 #include <new>
 #include <optional>
 
-#include "Archive.h"
-#include "AtomicFile.h"
-#include "DocTemplate.h"
-#include "File.h"
-#include "FileAccess.h"
-#include "FrameWnd.h"
-#include "MessageBox.h"
-#include "Resources.h"
-#include "Text.h"
-#include "View.h"
-#include "WinApp.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "platform/core/Text.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/FileAccess.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

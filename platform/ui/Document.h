@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
 class CArchive;
 class CAtomicFile;

@@ -1,4 +1,4 @@
-#include "FrameWnd.h"
+#include "platform/ui/FrameWnd.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,14 +9,14 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "CmdUI.h"
-#include "ControlBar.h"
-#include "Document.h"
-#include "KeyboardLocks.h"
-#include "Menu.h"
-#include "StatusBar.h"
-#include "View.h"
-#include "WinApp.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/ControlBar.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/KeyboardLocks.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Resources.h"
-#include "Wnd.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Wnd.h"
 
 class CControlBar;
 class CDocTemplate;

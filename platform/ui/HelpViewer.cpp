@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "platform/ui/HelpViewer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "AfxRes.h"
-#include "Resources.h"
-#include "WinApp.h"
+#include "platform/ui/AfxRes.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 

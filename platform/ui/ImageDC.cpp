@@ -1,11 +1,11 @@
-#include "ImageDC.h"
+#include "platform/ui/ImageDC.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 struct CImageDC::Image {
     QImage image;

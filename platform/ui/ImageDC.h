@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "DC.h"
+#include "platform/ui/DC.h"
 
 // A device context that renders into an image, for pixel checks: the same
 // text drawing as the screen's, with the framework's default font. The

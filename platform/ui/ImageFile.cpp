@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QString>
 
-#include "Resources.h"
+#include "platform/ui/Resources.h"
 
 void CopyToNativeImage(const ImageResource& image, HIMAGE hImage) {
     QImage& picture = *FromHandle<QImage>(hImage);

@@ -1,11 +1,11 @@
-#include "KeyboardLocks.h"
+#include "platform/ui/KeyboardLocks.h"
 
 #include <X11/XKBlib.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "AfxRes.h"
+#include "platform/ui/AfxRes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "ListBox.h"
+#include "platform/ui/ListBox.h"
 
 #include <sys/stat.h>
 
 #include <QListWidget>
 #include <algorithm>
 
-#include "DriveTable.h"
-#include "Text.h"
+#include "platform/core/Text.h"
+#include "platform/os/DriveTable.h"
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 // A list of text entries, with the selection. Entries are always plain
 // text. LBS_SORT keeps them in the order of the collating comparison;

@@ -1,12 +1,12 @@
-#include "Menu.h"
+#include "platform/ui/Menu.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 
-#include "AfxRes.h"
-#include "Resources.h"
+#include "platform/ui/AfxRes.h"
+#include "platform/ui/Resources.h"
 
 struct CMenu::Native {
     struct Item {

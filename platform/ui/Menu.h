@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 struct MenuItemTemplate;
 

@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "WinApp.h"
-#include "Wnd.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MessagePump.h"
+#include "platform/ui/MessagePump.h"
 
 #include <utility>
 

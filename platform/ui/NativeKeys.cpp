@@ -1,10 +1,10 @@
-#include "NativeKeys.h"
+#include "platform/ui/NativeKeys.h"
 
 #include <Qt>
 #include <array>
 #include <utility>
 
-#include "AfxRes.h"
+#include "platform/ui/AfxRes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 // The virtual key of a window-system key code; 0 for keys that have none.
 UINT VirtualKeyOfNativeKey(int nNativeKey);

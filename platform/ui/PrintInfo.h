@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 // One print job: the pages it covers, the page being printed, and whether
 // printing goes on.

@@ -1,4 +1,4 @@
-#include "PrintJob.h"
+#include "platform/ui/PrintJob.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "DC.h"
-#include "Document.h"
-#include "MessageBox.h"
-#include "PrintInfo.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "View.h"
-#include "WinApp.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 namespace {
 

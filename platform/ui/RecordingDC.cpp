@@ -1,4 +1,4 @@
-#include "RecordingDC.h"
+#include "platform/ui/RecordingDC.h"
 
 CRecordingDC::CRecordingDC() {
     m_metrics.tmHeight = 16;

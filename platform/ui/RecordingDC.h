@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DC.h"
+#include "platform/ui/DC.h"
 
 // A device context for tests: keeps every TextOut with its point (logical,
 // as given), text and both colours, and answers metrics, extents and the

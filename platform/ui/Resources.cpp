@@ -1,8 +1,8 @@
-#include "Resources.h"
+#include "platform/ui/Resources.h"
 
 #include <map>
 
-#include "AfxRes.h"
+#include "platform/ui/AfxRes.h"
 
 namespace {
 

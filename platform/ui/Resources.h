@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 // The program's resources by number: strings, menus, accelerator tables,
 // bitmaps, icons and dialog templates. The program registers its own before

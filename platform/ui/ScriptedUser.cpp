@@ -1,8 +1,8 @@
-#include "ScriptedUser.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <iostream>
 
-#include "AfxRes.h"
+#include "platform/ui/AfxRes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "WinDef.h"
+#include "platform/ui/WinDef.h"
 
 class CDialog;
 

@@ -1,9 +1,9 @@
-#include "ScrollView.h"
+#include "platform/ui/ScrollView.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "DC.h"
+#include "platform/ui/DC.h"
 
 IMPLEMENT_DYNAMIC(CScrollView, CView)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "View.h"
+#include "platform/ui/View.h"
 
 // A view larger than its window: it keeps the total size, a page and a line
 // (per axis), the scroll bars and the scroll position, and draws with the

@@ -1,12 +1,12 @@
-#include "SimulatedInput.h"
+#include "platform/ui/SimulatedInput.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "NativeKeys.h"
-#include "Wnd.h"
+#include "platform/ui/NativeKeys.h"
+#include "platform/ui/Wnd.h"
 
 namespace {
 

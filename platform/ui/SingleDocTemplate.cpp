@@ -1,10 +1,10 @@
-#include "SingleDocTemplate.h"
+#include "platform/ui/SingleDocTemplate.h"
 
-#include "Document.h"
-#include "FrameWnd.h"
-#include "MessageBox.h"
-#include "View.h"
-#include "WinApp.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/View.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocTemplate.h"
+#include "platform/ui/DocTemplate.h"
 
 // The template of a program with one document at a time: New and Open
 // re-initialise the one document in its one frame.

@@ -1,4 +1,4 @@
-#include "StatusBar.h"
+#include "platform/ui/StatusBar.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "CmdUI.h"
-#include "FrameWnd.h"
-#include "Resources.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 

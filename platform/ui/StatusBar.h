@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ControlBar.h"
+#include "platform/ui/ControlBar.h"
 
 // The status bar's panes and their texts. Pane 0 is the message pane: no
 // border, and the width the others leave. Every other pane is as wide as

@@ -1,4 +1,4 @@
-#include "ToolBar.h"
+#include "platform/ui/ToolBar.h"
 
 #include <QImage>
 #include <QPainter>
@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "CmdUI.h"
-#include "FrameWnd.h"
-#include "Resources.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Resources.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ControlBar.h"
+#include "platform/ui/ControlBar.h"
 
 // A row of command buttons (24 x 22 pixels with 16 x 15 images) and gaps.
 // Pressing an enabled button shows its prompt in the message pane and draws

@@ -1,11 +1,11 @@
-#include "View.h"
+#include "platform/ui/View.h"
 
 #include <QWidget>
 
-#include "DC.h"
-#include "Document.h"
-#include "FrameWnd.h"
-#include "PrintJob.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/PrintJob.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 

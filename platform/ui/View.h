@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 class CDC;
 class CDocument;

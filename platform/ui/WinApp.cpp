@@ -1,4 +1,4 @@
-#include "WinApp.h"
+#include "platform/ui/WinApp.h"
 
 #include <unistd.h>
 
@@ -15,16 +15,16 @@
 #include <memory>
 #include <vector>
 
-#include "DocTemplate.h"
-#include "FrameWnd.h"
-#include "HelpViewer.h"
-#include "MessageBox.h"
-#include "MessagePump.h"
-#include "PrintJob.h"
-#include "ProfileFile.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "Wnd.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/ui/DocTemplate.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/PrintJob.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
 class CDocTemplate;
 class CDocument;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "AfxRes.h"
-#include "Geometry.h"
+#include "platform/core/Geometry.h"
+#include "platform/ui/AfxRes.h"
 
 // The basic types of the framework's interfaces.
 using BYTE = std::uint8_t;

@@ -1,4 +1,4 @@
-#include "Wnd.h"
+#include "platform/ui/Wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,13 +15,13 @@
 #include <new>
 #include <unordered_map>
 
-#include "DC.h"
-#include "FrameWnd.h"
-#include "Menu.h"
-#include "MessageBox.h"
-#include "MessagePump.h"
-#include "NativeKeys.h"
-#include "WinApp.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/NativeKeys.h"
+#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 

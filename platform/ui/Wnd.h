@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "CmdTarget.h"
+#include "platform/ui/CmdTarget.h"
 
 class CDC;
 class CFrameWnd;

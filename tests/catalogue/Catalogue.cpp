@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "FileInfo.h"
-#include "Folder.h"
-#include "Text.h"
-#include "VeltraneDoc.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/core/Text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DriveScan.h"
+#include "catalogue/DriveScan.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DriveTable.h"
-#include "FileInfo.h"
-#include "MessagePump.h"
-#include "StatusBar.h"
-#include "TempTree.h"
-#include "VeltraneDoc.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/StatusBar.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

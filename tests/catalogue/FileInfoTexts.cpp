@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FileInfo.h"
-#include "Folder.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
 
 namespace {
 

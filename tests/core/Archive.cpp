@@ -1,6 +1,6 @@
 // CArchive through real files: the exact bytes of the object stream, reading
 // it back, the index limit, and malformed streams.
-#include "Archive.h"
+#include "platform/core/Archive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "File.h"
-#include "ObList.h"
-#include "TempTree.h"
+#include "platform/core/File.h"
+#include "platform/core/ObList.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

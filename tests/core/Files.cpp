@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "File.h"
-#include "FileException.h"
-#include "TempTree.h"
+#include "platform/core/File.h"
+#include "platform/core/FileException.h"
+#include "tests/support/TempTree.h"
 
 TEST(FileException, CausesFromErrno) {
     struct Row {

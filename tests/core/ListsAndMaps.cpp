@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "MapStringToOb.h"
-#include "ObList.h"
+#include "platform/core/MapStringToOb.h"
+#include "platform/core/ObList.h"
 
 namespace {
 

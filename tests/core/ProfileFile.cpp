@@ -1,6 +1,6 @@
 // CProfileFile and the private-profile calls: reading with case-insensitive
 // names, writing that keeps everything else, atomic replacement.
-#include "ProfileFile.h"
+#include "platform/core/ProfileFile.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "Object.h"
+#include "platform/core/Object.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // AnsiLower, AnsiUpper and lstrcmp: the built-in case table, bytes that are
 // not letters left alone, and the collating order of names.
-#include "Text.h"
+#include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
 

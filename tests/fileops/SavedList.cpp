@@ -1,4 +1,4 @@
-#include "SavedList.h"
+#include "fileops/SavedList.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "Archive.h"
-#include "File.h"
-#include "FileException.h"
-#include "FileInfo.h"
-#include "Folder.h"
-#include "TempTree.h"
-#include "VeltraneDoc.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "platform/core/FileException.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "DirectorySearch.h"
+#include "platform/os/DirectorySearch.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "OsTestSupport.h"
-#include "TempTree.h"
+#include "tests/os/OsTestSupport.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

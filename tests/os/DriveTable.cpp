@@ -1,4 +1,4 @@
-#include "DriveTable.h"
+#include "platform/os/DriveTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "DirectorySearch.h"
-#include "TempTree.h"
+#include "platform/os/DirectorySearch.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DirectorySearch.h"
+#include "platform/os/DirectorySearch.h"
 
 // A listed entry copied out of its listing.
 struct ListedEntry {

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "FoundEntry.h"
+#include "platform/os/FoundEntry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "DirectorySearch.h"
-#include "OsTestSupport.h"
-#include "TempTree.h"
+#include "platform/os/DirectorySearch.h"
+#include "tests/os/OsTestSupport.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

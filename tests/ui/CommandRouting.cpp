@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "CmdUI.h"
-#include "Menu.h"
-#include "MessagePump.h"
-#include "ScriptedUser.h"
-#include "SimulatedInput.h"
-#include "StatusBar.h"
-#include "UiTestApp.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "platform/ui/StatusBar.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ImageDC.h"
-#include "RecordingDC.h"
+#include "platform/ui/ImageDC.h"
+#include "platform/ui/RecordingDC.h"
 
 namespace {
 

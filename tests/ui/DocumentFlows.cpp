@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "ScriptedUser.h"
-#include "TempTree.h"
-#include "UiTestApp.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/support/TempTree.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "DataExchange.h"
-#include "Dialog.h"
-#include "DriveTable.h"
-#include "ListBox.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "TempTree.h"
-#include "UiTestApp.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/support/TempTree.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ScriptedUser.h"
-#include "TempTree.h"
-#include "UiTestApp.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/support/TempTree.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

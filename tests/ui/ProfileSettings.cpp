@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ProfileFile.h"
-#include "TempTree.h"
-#include "UiTestApp.h"
+#include "platform/core/ProfileFile.h"
+#include "tests/support/TempTree.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "DataExchange.h"
-#include "Dialog.h"
-#include "ListBox.h"
-#include "MessageBox.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "UiTestApp.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "RecordingDC.h"
-#include "SimulatedInput.h"
-#include "UiTestApp.h"
+#include "platform/ui/RecordingDC.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

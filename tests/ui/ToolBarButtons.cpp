@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Resources.h"
-#include "SimulatedInput.h"
-#include "StatusBar.h"
-#include "ToolBar.h"
-#include "UiTestApp.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/SimulatedInput.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

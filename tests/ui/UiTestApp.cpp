@@ -1,4 +1,4 @@
-#include "UiTestApp.h"
+#include "tests/ui/UiTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <new>
 #include <stdexcept>
 
-#include "Archive.h"
-#include "CmdUI.h"
-#include "DC.h"
-#include "MessagePump.h"
-#include "OffscreenEnvironment.h"
-#include "PrintInfo.h"
-#include "Resources.h"
-#include "SimulatedInput.h"
-#include "SingleDocTemplate.h"
+#include "platform/core/Archive.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/SimulatedInput.h"
+#include "platform/ui/SingleDocTemplate.h"
+#include "tests/support/offscreen/OffscreenEnvironment.h"
 
 std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "Document.h"
-#include "FrameWnd.h"
-#include "ScrollView.h"
-#include "WinApp.h"
+#include "platform/ui/Document.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WinApp.h"
 
 // A small program on the framework for its tests: a frame with a menu and
 // accelerators (resource kTestResource), a scroll view and a document, each

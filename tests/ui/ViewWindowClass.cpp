@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "HelpViewer.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "SimulatedInput.h"
-#include "TempTree.h"
-#include "UiTestApp.h"
+#include "platform/ui/HelpViewer.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/TempTree.h"
+#include "tests/ui/UiTestApp.h"
 
 namespace {
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
-#include "FileInfo.h"
-#include "ProgramTest.h"
-#include "Resource.h"
-#include "ScriptedUser.h"
-#include "SimulatedInput.h"
-#include "TempTree.h"
+#include "catalogue/FileInfo.h"
+#include "fileops/DialogIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "FileInfo.h"
-#include "Folder.h"
-#include "ProgramTest.h"
-#include "RecordingDC.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "platform/ui/RecordingDC.h"
+#include "tests/support/program/ProgramTest.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "FileInfo.h"
-#include "Folder.h"
-#include "PrintInfo.h"
-#include "ProgramTest.h"
-#include "RecordingDC.h"
-#include "Resource.h"
-#include "ScriptedUser.h"
-#include "TempTree.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "platform/ui/PrintInfo.h"
+#include "platform/ui/RecordingDC.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
 
 namespace {
 

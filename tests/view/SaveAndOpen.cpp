@@ -4,12 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "FileInfo.h"
-#include "Folder.h"
-#include "ProgramTest.h"
-#include "Resource.h"
-#include "ScriptedUser.h"
-#include "TempTree.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "platform/ui/ScriptedUser.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
 
 namespace {
 

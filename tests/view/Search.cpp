@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "Dialog.h"
-#include "FileInfo.h"
-#include "ListBox.h"
-#include "MessagePump.h"
-#include "ProgramTest.h"
-#include "RecordingDC.h"
-#include "Resource.h"
-#include "ScriptedUser.h"
-#include "SimulatedInput.h"
-#include "TempTree.h"
+#include "catalogue/FileInfo.h"
+#include "fileops/DialogIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/MessagePump.h"
+#include "platform/ui/RecordingDC.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "CmdUI.h"
-#include "FileInfo.h"
-#include "Folder.h"
-#include "ProgramTest.h"
-#include "Resource.h"
-#include "SimulatedInput.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ListReport.h"
+#include "app/list/ListReport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TempTree.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "Dialog.h"
-#include "ImageDC.h"
-#include "Menu.h"
-#include "ProgramTest.h"
-#include "Resource.h"
-#include "Resources.h"
-#include "ScriptedUser.h"
-#include "SimulatedInput.h"
-#include "TempTree.h"
-#include "View.h"
+#include "app/ResourceIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ImageDC.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "platform/ui/View.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
 
 namespace {
 

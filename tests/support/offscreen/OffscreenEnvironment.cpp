@@ -1,10 +1,10 @@
-#include "OffscreenEnvironment.h"
+#include "tests/support/offscreen/OffscreenEnvironment.h"
 
 #include <cstdlib>
 #include <vector>
 
-#include "TempTree.h"
-#include "WinApp.h"
+#include "platform/ui/WinApp.h"
+#include "tests/support/TempTree.h"
 
 OffscreenEnvironment::OffscreenEnvironment(std::string programName,
                                            std::function<void()> makeApplication)

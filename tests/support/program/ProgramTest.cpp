@@ -1,11 +1,11 @@
-#include "ProgramTest.h"
+#include "tests/support/program/ProgramTest.h"
 
 #include <cstdio>
 
-#include "Folder.h"
-#include "OffscreenEnvironment.h"
-#include "ProfileFile.h"
-#include "SimulatedInput.h"
+#include "catalogue/Folder.h"
+#include "platform/core/ProfileFile.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/offscreen/OffscreenEnvironment.h"
 
 namespace {
 

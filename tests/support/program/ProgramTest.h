@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "FrameWnd.h"
-#include "StatusBar.h"
-#include "ToolBar.h"
-#include "VeltraneApp.h"
-#include "VeltraneDoc.h"
-#include "VeltraneView.h"
+#include "app/VeltraneApp.h"
+#include "catalogue/VeltraneDoc.h"
+#include "platform/ui/FrameWnd.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/ToolBar.h"
+#include "view/VeltraneView.h"
 
 // The program's one application object, for tests of the whole program.
 CVeltraneApp& App();
