@@ -21,7 +21,7 @@ BEGIN_MESSAGE_MAP(CVeltraneApp, CWinApp)
     ON_COMMAND(ID_DEFAULT_HELP, CWinApp::OnHelpIndex)
 END_MESSAGE_MAP()
 
-CVeltraneApp::CVeltraneApp() {
+CVeltraneApp::CVeltraneApp() : CWinApp("veltrane", "VELTRANE.INI") {
     // The title comes from the string table, so the resources are there first.
     RegisterVeltraneResources();
     // Closing the main window during a search stops the search.

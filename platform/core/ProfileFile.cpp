@@ -448,7 +448,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key,
     return ReplaceFile(path, text);
 }
 
-std::string ProfileFilePath() {
+std::string ProfileFilePath(std::string_view fileName) {
     std::string directory;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') {
@@ -467,5 +467,5 @@ std::string ProfileFilePath() {
     }
     while (!directory.empty() && directory.back() == '/')
         directory.pop_back();
-    return directory + "/VELTRANE.INI";
+    return directory.append("/").append(fileName);
 }

@@ -45,5 +45,6 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                const std::string* value, const std::string& path);
 
-// The program's profile file: VELTRANE.INI in $XDG_CONFIG_HOME, by default ~/.config.
-std::string ProfileFilePath();
+// A profile file of the given name in the user's configuration directory:
+// $XDG_CONFIG_HOME, by default ~/.config.
+std::string ProfileFilePath(std::string_view fileName);

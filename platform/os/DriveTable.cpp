@@ -278,6 +278,11 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string& DrivesProfile() {
+    static std::string path;
+    return path;
+}
+
 std::optional<CDriveTable>& BoundTable() {
     static std::optional<CDriveTable> table;
     return table;
@@ -343,8 +348,9 @@ const CDrive* CDriveTable::Find(char letter) const {
 CDriveTable CurrentDrives() {
     if (BoundTable())
         return *BoundTable();
-    if (std::optional<CDriveTable> table = CDriveTable::FromProfile(ProfileFilePath())) {
-        return std::move(*table);
+    if (!DrivesProfile().empty()) {
+        if (std::optional<CDriveTable> table = CDriveTable::FromProfile(DrivesProfile()))
+            return std::move(*table);
     }
     return DrivesOfMounts(ReadWholeText("/proc/self/mountinfo"), SystemLabels(),
                           CMountProbe{IsDirectory, RealPath});
@@ -352,6 +358,10 @@ CDriveTable CurrentDrives() {
 
 void BindDrives(CDriveTable table) {
     BoundTable() = std::move(table);
+}
+
+void SetDrivesProfile(std::string profilePath) {
+    DrivesProfile() = std::move(profilePath);
 }
 
 std::string DriveEntryText(char letter) {

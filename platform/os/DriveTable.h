@@ -38,8 +38,11 @@ private:
 };
 
 // The drives as they stand now: a table bound with BindDrives, else the
-// profile's "Drives" section, else the mounted filesystems. Read afresh each call.
+// "Drives" section of the profile set with SetDrivesProfile, else the
+// mounted filesystems. Read afresh each call.
 CDriveTable CurrentDrives();
+// The profile file whose "Drives" section binds the drives; none until set.
+void SetDrivesProfile(std::string profilePath);
 // Binds the drives to a table for the rest of the process (the command-line
 // report binds its directories; tests bind trees they made).
 void BindDrives(CDriveTable table);

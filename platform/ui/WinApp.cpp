@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/ProfileFile.h"
+#include "platform/os/DriveTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/HelpViewer.h"
@@ -163,12 +164,12 @@ bool HasDisplay() {
     return !platform.empty() || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
-std::string ProgramPath(const char* argv0) {
+std::string ProgramPath(const char* argv0, const std::string& programName) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
         return self.string();
-    return argv0 != nullptr ? std::string(argv0) : std::string("veltrane");
+    return argv0 != nullptr ? std::string(argv0) : programName;
 }
 
 // The help file beside the program, or where an installation keeps it.
@@ -190,7 +191,9 @@ std::string RecentFileEntry(std::size_t nIndex) {
 
 }  // namespace
 
-CWinApp::CWinApp(const char* lpszAppName) {
+CWinApp::CWinApp(std::string_view programName, std::string_view profileName,
+                 const char* lpszAppName)
+    : m_strProgramName(programName), m_strProfileName(profileName) {
     if (lpszAppName != nullptr)
         m_strAppName = lpszAppName;
     g_pApp = this;
@@ -217,13 +220,15 @@ void CWinApp::SetNamesFromProgramFile(const std::string& programPath) {
                                                        : program.stem().string();
     }
     m_strHelpFilePath = HelpFileOf(program);
-    m_strProfilePath = ProfileFilePath();
+    m_strProfilePath = ProfileFilePath(m_strProfileName);
+    SetDrivesProfile(m_strProfilePath);
 }
 
 bool AfxWinInit(int argc, char** argv) {
     if (!HasDisplay()) {
-        const std::string program =
-            argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "veltrane";
+        const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string()
+                                    : g_pApp != nullptr ? g_pApp->m_strProgramName
+                                                        : std::string();
         std::cerr << program
                   << ": no display to show windows on (DISPLAY and WAYLAND_DISPLAY are not set)\n";
         return false;
@@ -236,7 +241,8 @@ bool AfxWinInit(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         SetMessagePumpBackend(&QtPumpOneMessage);
     }
-    const std::string program = ProgramPath(argc > 0 ? argv[0] : nullptr);
+    const std::string program = ProgramPath(argc > 0 ? argv[0] : nullptr,
+                                            g_pApp != nullptr ? g_pApp->m_strProgramName : "");
     if (g_pApp != nullptr)
         g_pApp->SetNamesFromProgramFile(program);
     const VersionInfo& version = GetVersionInfo();

@@ -19,9 +19,12 @@ class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
 
 public:
-    // Without a name the title is the string AFX_IDS_APP_TITLE, else the
-    // program file's name.
-    explicit CWinApp(const char* lpszAppName = nullptr);
+    // programName names the program where no window can (its file's name
+    // when the system does not tell it); profileName is the profile file's
+    // name in the user's configuration directory. Without lpszAppName the
+    // title is the string AFX_IDS_APP_TITLE, else the program file's name.
+    CWinApp(std::string_view programName, std::string_view profileName,
+            const char* lpszAppName = nullptr);
     ~CWinApp() override;
 
     virtual bool InitInstance();
@@ -100,6 +103,8 @@ private:
     friend bool AfxWinInit(int argc, char** argv);
     void SetNamesFromProgramFile(const std::string& programPath);
 
+    std::string m_strProgramName;
+    std::string m_strProfileName;
     std::string m_strAppName;
     std::string m_strHelpFilePath;
     std::string m_strProfilePath;

@@ -27,9 +27,9 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 namespace {
 
-const char* const kIdProperty = "veltraneId";
-const char* const kStyleProperty = "veltraneStyle";
-const char* const kTextProperty = "veltraneText";  // the text as given, whatever it shows
+const char* const kIdProperty = "frameworkId";
+const char* const kStyleProperty = "frameworkStyle";
+const char* const kTextProperty = "frameworkText";  // the text as given, whatever it shows
 
 std::unordered_map<HWND, CWnd*>& PermanentWindows() {
     static std::unordered_map<HWND, CWnd*> windows;

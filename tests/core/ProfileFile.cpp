@@ -343,21 +343,21 @@ TEST(ProfileFile, ProfileFilePathFollowsXdg) {
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", "/somewhere/config");
         ScopedEnv home("HOME", "/home/ann");
-        EXPECT_EQ(ProfileFilePath(), "/somewhere/config/VELTRANE.INI");
+        EXPECT_EQ(ProfileFilePath("VELTRANE.INI"), "/somewhere/config/VELTRANE.INI");
     }
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config");  // not absolute: ignored
         ScopedEnv home("HOME", "/home/ann");
-        EXPECT_EQ(ProfileFilePath(), "/home/ann/.config/VELTRANE.INI");
+        EXPECT_EQ(ProfileFilePath("VELTRANE.INI"), "/home/ann/.config/VELTRANE.INI");
     }
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", "");
         ScopedEnv home("HOME", "/home/bob/");
-        EXPECT_EQ(ProfileFilePath(), "/home/bob/.config/VELTRANE.INI");
+        EXPECT_EQ(ProfileFilePath("VELTRANE.INI"), "/home/bob/.config/VELTRANE.INI");
     }
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
         ScopedEnv home("HOME", "/home/cy");
-        EXPECT_EQ(ProfileFilePath(), "/home/cy/.config/VELTRANE.INI");
+        EXPECT_EQ(ProfileFilePath("VELTRANE.INI"), "/home/cy/.config/VELTRANE.INI");
     }
 }

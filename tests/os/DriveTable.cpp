@@ -189,10 +189,7 @@ TEST(DriveTableFromProfile, IsNothingWithoutADriveKey) {
 // One test, as the binding lasts for the rest of the process.
 TEST(CurrentDrives, TakesTheBoundTableThenTheProfileThenTheMounts) {
     TempTree tree;
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> saved =
-        oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    ::setenv("XDG_CONFIG_HOME", tree.Root().c_str(), 1);
+    SetDrivesProfile(tree.Path("VELTRANE.INI"));
 
     tree.MakeFile("VELTRANE.INI", "[Drives]\nD=" + tree.Path("data") + "\n");
     ExpectDrives(CurrentDrives(), {{'d', tree.Path("data"), "DATA"}});
@@ -209,12 +206,6 @@ TEST(CurrentDrives, TakesTheBoundTableThenTheProfileThenTheMounts) {
 
     BindDrives(CDriveTable({{'q', tree.Root(), "BOUND"}}));
     ExpectDrives(CurrentDrives(), {{'q', tree.Root(), "BOUND"}});
-
-    if (saved) {
-        ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
 }
 
 }  // namespace

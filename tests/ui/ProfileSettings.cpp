@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ProfileSettingsTest, ProfileLivesInTheConfigurationDirectory) {
-    EXPECT_EQ(m_path, std::string(std::getenv("XDG_CONFIG_HOME")) + "/VELTRANE.INI");
+    EXPECT_EQ(m_path, std::string(std::getenv("XDG_CONFIG_HOME")) + "/UI_TESTS.INI");
 }
 
 TEST_F(ProfileSettingsTest, UntouchedStartWithoutProfileWritesNothing) {

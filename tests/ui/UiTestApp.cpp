@@ -61,7 +61,7 @@ BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
     ON_COMMAND(ID_TEST_EVERYONE, OnTestEveryone)
 END_MESSAGE_MAP()
 
-CTestApp::CTestApp() {
+CTestApp::CTestApp() : CWinApp("ui_tests", "UI_TESTS.INI") {
     RegisterTestResources();
 }
 void CTestApp::OnTestApp() {
