@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Object.h"
-#include "platform/os/FoundEntry.h"
+#include "platform/os/FileIdentity.h"
 
 class CArchive;
 struct CFolder;

@@ -13,6 +13,7 @@
 #include "fileops/DrivesDlg.h"
 #include "platform/core/Text.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/RemoveFoundFile.h"
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FrameWnd.h"

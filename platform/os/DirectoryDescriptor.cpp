@@ -1,6 +1,7 @@
 #include "platform/os/DirectoryDescriptor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,11 @@ CDirectoryDescriptor::CDirectoryDescriptor(const std::string& path, LastComponen
     m_fd = ::open(path.c_str(), lastFlags);
     if (m_fd < 0 && errno == ENAMETOOLONG)
         m_fd = OpenInSteps(path, flags, lastFlags);
+}
+
+bool CDirectoryDescriptor::IsStill(const CNativeDirectory& dir, struct stat& st) const {
+    return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dir.device &&
+           st.st_ino == dir.inode;
 }
 
 CDirectoryDescriptor::~CDirectoryDescriptor() {

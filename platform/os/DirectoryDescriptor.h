@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "platform/os/NativeDirectory.h"
+
+struct stat;
+
 // An open directory, closed when the object goes. It is opened by its path,
 // whatever the path's length: a path the system finds too long is opened in
 // steps, each relative to the last, and only one descriptor is open at a time.
@@ -18,6 +22,9 @@ public:
     CDirectoryDescriptor& operator=(const CDirectoryDescriptor&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // True when the descriptor is open on dir as the search found it (same
+    // device and inode, still a directory); st receives its status.
+    bool IsStill(const CNativeDirectory& dir, struct stat& st) const;
     int Fd() const { return m_fd; }
 
 private:

@@ -16,6 +16,7 @@
 
 #include "platform/os/DirectoryDescriptor.h"
 #include "platform/os/FileAccess.h"
+#include "platform/os/PackedTime.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ bool ReadWhole(int fd, std::vector<char>& buffer, std::size_t& used) {
         }
         used += static_cast<std::size_t>(got);
     }
-}
-
-// True when the directory open as fd is still dir; st receives its status.
-bool IsStill(int fd, const CNativeDirectory& dir, struct stat& st) {
-    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dir.device &&
-           st.st_ino == dir.inode;
 }
 
 bool IsOnReadOnlyVolume(int fd) {
@@ -122,7 +117,7 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
     if (!opened.IsOpen())
         return false;
     struct stat self;
-    if (!IsStill(opened.Fd(), dir, self))
+    if (!opened.IsStill(dir, self))
         return false;
     if (!m_entered.emplace(dir.device, dir.inode).second)
         return false;
@@ -196,35 +191,4 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
         out.m_entries.push_back(found);
     }
     return true;
-}
-
-bool RemoveFoundFile(const CNativeDirectory& dir, std::string_view name,
-                     const CFileIdentity& identity) {
-    if (name.empty() || name == "." || name == ".." ||
-        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
-        return false;
-    }
-    const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
-    struct stat self;
-    if (!opened.IsOpen() || !IsStill(opened.Fd(), dir, self))
-        return false;
-
-    const std::string fileName(name);
-    struct stat st;
-    if (::fstatat(opened.Fd(), fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    const bool isFound =
-        S_ISREG(st.st_mode) && st.st_dev == identity.device && st.st_ino == identity.inode &&
-        static_cast<std::uint64_t>(st.st_size) == identity.size &&
-        NanosecondsOf(st.st_mtim.tv_sec, static_cast<std::uint32_t>(st.st_mtim.tv_nsec)) ==
-            identity.mtimeNs;
-    if (!isFound)
-        return false;
-    if (IsReadOnlyForUser(st))
-        return false;
-    return ::unlinkat(opened.Fd(), fileName.c_str(), 0) == 0;
-}
-
-int AccessPath(const std::string& path, int mode) {
-    return ::access(path.c_str(), mode & (R_OK | W_OK)) == 0 ? 0 : -1;
 }

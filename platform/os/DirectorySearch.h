@@ -52,15 +52,3 @@ private:
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
     std::vector<char> m_buffer;      // the raw entries of the directory last read, reused
 };
-
-// Deletes the file name in dir, provided dir and the file are still what the
-// search found (same device and inode, same size and modification time), the
-// file is a regular file and not read-only: a file without any write
-// permission bit, or one the user may not write, is read-only for every
-// user, root included. Returns false when it did not delete.
-bool RemoveFoundFile(const CNativeDirectory& dir, std::string_view name,
-                     const CFileIdentity& identity);
-
-// The access test of the C run time: 0 when path exists and allows mode
-// (2 write, 4 read, 6 both; 0 existence only), else -1.
-int AccessPath(const std::string& path, int mode);

@@ -47,3 +47,7 @@ std::int64_t NanosecondsOf(std::int64_t seconds, std::uint32_t nanoseconds) {
         return kMin;
     return seconds * kPerSecond + static_cast<std::int64_t>(nanoseconds);
 }
+
+int AccessPath(const std::string& path, int mode) {
+    return ::access(path.c_str(), mode & (R_OK | W_OK)) == 0 ? 0 : -1;
+}

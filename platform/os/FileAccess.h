@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct stat;
@@ -21,3 +22,7 @@ bool IsReadOnlyForUser(const struct stat& status);
 // A modification time in nanoseconds since the epoch, held to what 64 bits
 // can count (about the years 1678 to 2262).
 std::int64_t NanosecondsOf(std::int64_t seconds, std::uint32_t nanoseconds);
+
+// The access test of the C run time: 0 when path exists and allows mode
+// (2 write, 4 read, 6 both; 0 existence only), else -1.
+int AccessPath(const std::string& path, int mode);

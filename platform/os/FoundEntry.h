@@ -8,15 +8,6 @@ constexpr std::uint8_t kAttrReadOnly = 0x01;
 constexpr std::uint8_t kAttrDirectory = 0x10;
 constexpr std::uint8_t kAttrArchive = 0x20;
 
-// What a native file was when the search found it: deleting checks that the
-// file is still this one.
-struct CFileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;    // bytes
-    std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
-};
-
 // One entry of a directory listing.
 struct FoundEntry {
     std::uint8_t attribute = 0;
@@ -27,11 +18,3 @@ struct FoundEntry {
     std::uint64_t inode = 0;
     std::int64_t mtimeNs = 0;
 };
-
-// The packed time and date words of a moment (seconds since the epoch), in
-// local time, held to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
-struct CPackedTime {
-    std::uint16_t time;
-    std::uint16_t date;
-};
-CPackedTime PackLocalTime(std::int64_t secondsSinceEpoch);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/os/FoundEntry.h"
+#include "platform/os/PackedTime.h"
 
 namespace {
 

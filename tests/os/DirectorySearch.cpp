@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/FileAccess.h"
+#include "platform/os/PackedTime.h"
 #include "tests/os/OsTestSupport.h"
 #include "tests/support/TempTree.h"
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/os/FoundEntry.h"
+#include "platform/os/PackedTime.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/RemoveFoundFile.h"
 #include "tests/os/OsTestSupport.h"
 #include "tests/support/TempTree.h"
 
