@@ -19,10 +19,10 @@
 #include "bench/TreeGenerator.h"
 #include "bench/WindowBench.h"
 #include "catalogue/DriveScan.h"
+#include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/SavedList.h"
 #include "platform/os/DriveTable.h"
-#include "platform/ui/StatusBar.h"
 
 namespace {
 
@@ -74,11 +74,17 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
+// The scan shows nothing and lets nothing through: the bare engine.
+class SilentProgress : public CScanProgress {
+public:
+    void ShowText(std::string_view) override {}
+};
+
 void ScanTree(CVeltraneDoc& doc) {
-    CStatusBar statusBar;
+    SilentProgress progress;
     doc.EmptyCatalogue();
     doc.m_bSearching = true;
-    CDriveScan scan(&doc, &statusBar);
+    CDriveScan scan(&doc, &progress);
     scan.ScanChosenDrives();
     doc.m_bSearching = false;
 }

@@ -8,7 +8,7 @@
 #include "app/VeltraneApp.h"
 #include "catalogue/Folder.h"
 #include "catalogue/VeltraneDoc.h"
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/SimulatedInput.h"
 #include "view/Commands.h"

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "catalogue/Folder.h"
+#include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
-#include "platform/ui/MessagePump.h"
-#include "platform/ui/StatusBar.h"
 
 namespace {
 
@@ -45,17 +44,17 @@ struct CDriveScan::Level {
     const CFolder* pFolder = nullptr;  // made when the first file is filed
 };
 
-CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CStatusBar* pStatusBar)
-    : m_pDoc(pDoc), m_pStatusBar(pStatusBar) {}
+CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress)
+    : m_pDoc(pDoc), m_pProgress(pProgress) {}
 
 bool CDriveScan::ScanAndCollate() {
     if (ScanChosenDrives() == 0) {
-        m_pStatusBar->SetPaneText(0, "Scan terminated early");
+        m_pProgress->ShowText("Scan terminated early");
         return false;
     }
-    m_pStatusBar->SetPaneText(0, "Scan finished, starting sort");
+    m_pProgress->ShowText("Scan finished, starting sort");
     m_pDoc->BuildDuplicateList();
-    m_pStatusBar->SetPaneText(0, m_pDoc->CountsText());
+    m_pProgress->ShowText(m_pDoc->CountsText());
     return true;
 }
 
@@ -96,7 +95,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
         levels.pop_back();
         while (!levels.empty()) {
             ShowSearching(*levels.back());
-            PumpOneMessage();
+            m_pProgress->LetOneMessageThrough();
             levels.pop_back();
         }
         return 0;
@@ -108,7 +107,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
         const std::vector<FoundEntry>& entries = level.listing.Entries();
         if (level.nNext == entries.size()) {
             ShowSearching(level);
-            PumpOneMessage();
+            m_pProgress->LetOneMessageThrough();
             levels.pop_back();
             if (levels.empty())
                 return 1;
@@ -129,7 +128,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
         }
         // Tested after every filed file and every completed subdirectory.
         if (!m_pDoc->m_bSearching) {
-            m_pStatusBar->SetPaneText(0, "Search cancelled");
+            m_pProgress->ShowText("Search cancelled");
             return unwindCancelled();
         }
     }
@@ -138,7 +137,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
 void CDriveScan::Enter(Level& level, bool bDriveRoot) {
     AnsiLower(level.strSpec);
     ShowSearching(level);
-    PumpOneMessage();
+    m_pProgress->LetOneMessageThrough();
     if (level.native) {
         m_search.List(*level.native, bDriveRoot, level.listing);
     } else {
@@ -150,7 +149,7 @@ void CDriveScan::ShowSearching(const Level& level) {
     std::string text;
     text.reserve(level.strSpec.size() + 13);
     text.append("Searching ").append(level.strSpec).append("...");
-    m_pStatusBar->SetPaneText(0, text);
+    m_pProgress->ShowText(text);
 }
 
 const CFolder& CDriveScan::FolderOf(Level& level) {

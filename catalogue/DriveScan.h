@@ -5,18 +5,18 @@
 
 #include "platform/os/DirectorySearch.h"
 
-class CStatusBar;
+class CScanProgress;
 class CVeltraneDoc;
 struct CFolder;
 
 // One search's walk over the chosen drives: it files every file it meets into
-// the catalogue, shows its progress in the status line, lets one window
-// message through on entering and on leaving each directory, and stops when
-// the catalogue's searching flag is cleared. The directories it has entered
+// the catalogue, shows its progress, lets one message through on entering
+// and on leaving each directory, and stops when the catalogue's searching
+// flag is cleared. The directories it has entered
 // are remembered for the whole search, so no file is filed twice.
 class CDriveScan {
 public:
-    CDriveScan(CVeltraneDoc* pDoc, CStatusBar* pStatusBar);
+    CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress);
 
     // The search itself: the drive loop, then, when every drive was scanned,
     // "Scan finished, starting sort", the collation and the counts text;
@@ -50,7 +50,7 @@ private:
     const CFolder& FolderOf(Level& level);
 
     CVeltraneDoc* m_pDoc;
-    CStatusBar* m_pStatusBar;
+    CScanProgress* m_pProgress;  // non-owning
     CDirectorySearch m_search;
     std::size_t m_nDriveCursor = 0;
 };

@@ -6,9 +6,9 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/ObList.h"
+#include "platform/doc/Document.h"
 #include "platform/os/FoundEntry.h"
 #include "platform/os/NativeDirectory.h"
-#include "platform/ui/Document.h"
 
 class CArchive;
 class CFileInfo;
@@ -30,6 +30,13 @@ public:
     int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
     CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
     CObList m_listDuplicates;   // records of names found twice or more; refers only
+
+    // The states the commands follow.
+    bool CanSearch() const { return m_bDrivesChosen && !m_bSearching; }
+    bool IsSearching() const { return m_bSearching; }
+    bool HasHighlights() const { return m_nHighlighted > 0; }
+    // A list to save or print: not empty, and no search running.
+    bool HasList() const { return !m_listDuplicates.IsEmpty() && !m_bSearching; }
 
     // The node of the duplicate list at a zero-based index, null past the end.
     // Found from the nearer end or from the index asked for last, so a

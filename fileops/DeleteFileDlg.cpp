@@ -1,6 +1,5 @@
 #include "fileops/DeleteFileDlg.h"
 
-#include "fileops/DialogIds.h"
 #include "fileops/DialogTemplates.h"
 
 BEGIN_MESSAGE_MAP(CDeleteFileDlg, CDialog)
@@ -28,5 +27,5 @@ void CDeleteFileDlg::OnNo() {
 }
 
 void CDeleteFileDlg::OnYesToAll() {
-    EndDialog(IDC_YES_TO_ALL);
+    EndDialog(kYesToAll);
 }

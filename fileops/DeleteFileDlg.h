@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "fileops/DialogIds.h"
 #include "platform/ui/Dialog.h"
 
 // The Delete File dialog: the path of one file offered for deletion and the
-// answers Yes (IDYES), No (IDNO), Yes To All (IDC_YES_TO_ALL) and Cancel
+// answers Yes (IDYES), No (IDNO), Yes To All (kYesToAll) and Cancel
 // (IDCANCEL, also Escape and the close box), each DoModal's end code.
 class CDeleteFileDlg : public CDialog {
 public:
+    static constexpr int kYesToAll = IDC_YES_TO_ALL;
+
     explicit CDeleteFileDlg(CWnd* pParent = nullptr);
 
     std::string m_strFilePath;  // shown as plain text: an "&" shows as itself

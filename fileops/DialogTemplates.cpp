@@ -1,7 +1,7 @@
 #include "fileops/DialogTemplates.h"
 
 #include "fileops/DialogIds.h"
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 #include "platform/ui/Resources.h"
 
 namespace {

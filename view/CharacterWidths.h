@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 class CDC;
 

@@ -2,19 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <optional>
 
-#include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
-#include "catalogue/Folder.h"
-#include "fileops/DeleteFileDlg.h"
-#include "fileops/DialogIds.h"
+#include "catalogue/Search.h"
+#include "fileops/DeleteFiles.h"
 #include "fileops/DrivesDlg.h"
 #include "platform/core/Text.h"
-#include "platform/os/DirectorySearch.h"
-#include "platform/os/RemoveFoundFile.h"
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
@@ -23,6 +18,7 @@
 #include "platform/ui/WinApp.h"
 #include "view/CharacterWidths.h"
 #include "view/Commands.h"
+#include "view/StatusLineProgress.h"
 
 IMPLEMENT_DYNCREATE(CVeltraneView, CScrollView)
 
@@ -182,26 +178,23 @@ void CVeltraneView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
 }
 
 void CVeltraneView::OnUpdateFileSearch(CCmdUI* pCmdUI) {
-    const CVeltraneDoc* pDoc = GetDocument();
-    pCmdUI->Enable(pDoc->m_bDrivesChosen && !pDoc->m_bSearching);
+    pCmdUI->Enable(GetDocument()->CanSearch());
 }
 
 void CVeltraneView::OnUpdateFileCancelSearch(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(GetDocument()->m_bSearching);
+    pCmdUI->Enable(GetDocument()->IsSearching());
 }
 
 void CVeltraneView::OnUpdateFileDeleteFiles(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(GetDocument()->m_nHighlighted > 0);
+    pCmdUI->Enable(GetDocument()->HasHighlights());
 }
 
 void CVeltraneView::OnUpdateFileSaveAs(CCmdUI* pCmdUI) {
-    const CVeltraneDoc* pDoc = GetDocument();
-    pCmdUI->Enable(!pDoc->m_listDuplicates.IsEmpty() && !pDoc->m_bSearching);
+    pCmdUI->Enable(GetDocument()->HasList());
 }
 
 void CVeltraneView::OnUpdateFilePrint(CCmdUI* pCmdUI) {
-    const CVeltraneDoc* pDoc = GetDocument();
-    pCmdUI->Enable(!pDoc->m_listDuplicates.IsEmpty() && !pDoc->m_bSearching);
+    pCmdUI->Enable(GetDocument()->HasList());
 }
 
 void CVeltraneView::OnFileDrives() {
@@ -214,40 +207,22 @@ void CVeltraneView::OnFileDrives() {
 }
 
 void CVeltraneView::OnFileSearch() {
-    CVeltraneDoc* pDoc = GetDocument();
-    CStatusBar* pStatusBar = StatusBar();
-    pDoc->EmptyCatalogue();
-    pDoc->m_nHighlighted = 0;
     m_screenNames = NameWidth{};
     m_printerNames = NameWidth{};
-    pDoc->m_bSearching = true;
-    // The scan gives the framework no idle time: the toolbar shows Search
-    // disabled and Cancel Search enabled from here on.
-    AfxGetApp()->OnIdle(0);
+    CStatusLineProgress progress(StatusBar());
     BeginWaitCursor();
     try {
-        CDriveScan scan(pDoc, pStatusBar);
-        MessageBeep(scan.ScanAndCollate() ? MB_ICONASTERISK : MB_ICONHAND);
-    } catch (const std::bad_alloc&) {
-        EndSearch(true);
-        throw;
+        MessageBeep(RunSearch(*GetDocument(), progress) ? MB_ICONASTERISK : MB_ICONHAND);
     } catch (...) {
-        EndSearch(false);
+        EndSearch();
         throw;
     }
-    EndSearch(false);
+    EndSearch();
 }
 
-// What the end of a search undoes, on every way out. When memory ran out,
-// the catalogue gives it back, so the program can go on.
-void CVeltraneView::EndSearch(bool bOutOfMemory) {
-    CVeltraneDoc* pDoc = GetDocument();
-    if (bOutOfMemory) {
-        pDoc->EmptyCatalogue();
-        StatusBar()->SetPaneText(0, "Scan terminated early");
-    }
+// What the end of a search undoes in the window, on every way out.
+void CVeltraneView::EndSearch() {
     EndWaitCursor();
-    pDoc->m_bSearching = false;
     Invalidate();
 }
 
@@ -266,42 +241,7 @@ CStatusBar* CVeltraneView::StatusBar() const {
 }
 
 void CVeltraneView::OnFileDeleteFiles() {
-    CVeltraneDoc* pDoc = GetDocument();
-    CObList& list = pDoc->m_listDuplicates;
-    bool bYesToAll = false;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        // The walk moves on before the record is acted on, so removing it keeps the walk whole.
-        const POSITION posCurrent = pos;
-        auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
-        if (!pRecord->m_bHighlighted)
-            continue;
-        // The record keeps the lower-case name, whatever the answer; its
-        // directory text is lower case from the scan on.
-        AnsiLower(pRecord->m_strName);
-        const std::string strFullPath = pRecord->m_strPath + pRecord->m_strName;
-        if (!bYesToAll) {
-            CDeleteFileDlg dlg;
-            dlg.m_strFilePath = strFullPath;
-            const int nCode = dlg.DoModal();
-            if (nCode == IDCANCEL)
-                break;
-            if (nCode == IDC_YES_TO_ALL) {
-                bYesToAll = true;
-            } else if (nCode != IDYES) {
-                continue;
-            }
-        }
-        // The file deleted is the one found, by its own native location,
-        // never by the lower-cased text.
-        if (RemoveFoundFile(pRecord->Folder().m_native, pRecord->NativeName(),
-                            pRecord->Identity())) {
-            pDoc->RemoveRecord(posCurrent);
-            --pDoc->m_nHighlighted;
-        } else {
-            AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
-                          MB_OK | MB_ICONINFORMATION);
-        }
-    }
+    DeleteHighlightedFiles(*GetDocument());
     Invalidate();
 }
 

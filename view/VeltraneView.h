@@ -61,7 +61,7 @@ private:
     int WidestName(CDC* pDC);
     void DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns);
     CStatusBar* StatusBar() const;
-    void EndSearch(bool bOutOfMemory);
+    void EndSearch();
 
     NameWidth m_screenNames;
     NameWidth m_printerNames;

@@ -11,15 +11,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
+#include "catalogue/ScanProgress.h"
+#include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/SavedList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
-#include "platform/ui/StatusBar.h"
 
 namespace {
 
@@ -145,12 +145,15 @@ Request ParseRequest(const std::vector<std::string>& args) {
     return request;
 }
 
-// Shows pane 0's text on a terminal line, a few times a second at most.
-class ProgressLine {
+// The search's texts on one terminal line, a few times a second at most;
+// with no terminal, nothing.
+class ProgressLine : public CScanProgress {
 public:
-    explicit ProgressLine(std::ostream& err) : m_err(err) {}
+    ProgressLine(std::ostream& err, bool bShown) : m_err(err), m_bEnabled(bShown) {}
 
-    void Show(const std::string& text) {
+    void ShowText(std::string_view text) override {
+        if (!m_bEnabled)
+            return;
         const auto now = std::chrono::steady_clock::now();
         if (now - m_last < std::chrono::milliseconds(100))
             return;
@@ -165,19 +168,10 @@ public:
 
 private:
     std::ostream& m_err;
+    bool m_bEnabled;
     std::chrono::steady_clock::time_point m_last{};
     bool m_bShown = false;
 };
-
-// The Search command's steps that are not about windows.
-void Search(CVeltraneDoc& doc, CStatusBar& statusBar) {
-    doc.EmptyCatalogue();
-    doc.m_nHighlighted = 0;
-    doc.m_bSearching = true;
-    CDriveScan scan(&doc, &statusBar);
-    scan.ScanAndCollate();
-    doc.m_bSearching = false;
-}
 
 std::string ChosenDrives(const std::vector<CDrive>& drives) {
     std::string chosen;
@@ -225,12 +219,8 @@ int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::
     CVeltraneDoc doc;
     doc.m_strDrives = ChosenDrives(request.drives);
     doc.m_bDrivesChosen = true;
-    CStatusBar statusBar;
-    ProgressLine progress(err);
-    if (bShowProgress) {
-        statusBar.SetTextListener([&](int, const std::string& text) { progress.Show(text); });
-    }
-    Search(doc, statusBar);
+    ProgressLine progress(err, bShowProgress);
+    RunSearch(doc, progress);
     progress.Clear();
 
     if (request.savePath) {

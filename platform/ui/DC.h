@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 class CWnd;
 

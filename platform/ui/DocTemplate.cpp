@@ -1,6 +1,6 @@
 #include "platform/ui/DocTemplate.h"
 
-#include "platform/ui/Document.h"
+#include "platform/doc/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Resources.h"
 
@@ -38,11 +38,11 @@ void CDocTemplate::SetDefaultTitle(CDocument* pDocument) {
 }
 
 void CDocTemplate::AddDocument(CDocument* pDoc) {
-    pDoc->m_pDocTemplate = this;
+    pDoc->SetDocTemplate(this);
 }
 
 void CDocTemplate::RemoveDocument(CDocument* pDoc) {
-    pDoc->m_pDocTemplate = nullptr;
+    pDoc->SetDocTemplate(nullptr);
 }
 
 void CDocTemplate::CloseAllDocuments() {

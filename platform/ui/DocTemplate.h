@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

@@ -9,9 +9,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
+#include "platform/doc/Document.h"
 #include "platform/ui/ControlBar.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/KeyboardLocks.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/StatusBar.h"

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 // The framework's help viewer: a window that shows the help file, an HTML
 // manual whose topics are anchors (Resources.h maps help numbers to them).

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 #include "platform/ui/Resources.h"
 
 struct CMenu::Native {

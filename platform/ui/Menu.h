@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 struct MenuItemTemplate;
 

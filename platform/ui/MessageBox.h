@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 // A modal message box owned by the main window and captioned with the
 // application title; MB_* give buttons, icon and default button. The text

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 // The virtual key of a window-system key code; 0 for keys that have none.
 UINT VirtualKeyOfNativeKey(int nNativeKey);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 // One print job: the pages it covers, the page being printed, and whether
 // printing goes on.

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/doc/Document.h"
 #include "platform/ui/DC.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/Resources.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 
 namespace {
 

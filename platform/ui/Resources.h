@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 // The program's resources by number: strings, menus, accelerator tables,
 // bitmaps, icons and dialog templates. The program registers its own before

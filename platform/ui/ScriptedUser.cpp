@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 
 namespace {
 

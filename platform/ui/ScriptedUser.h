@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 class CDialog;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/WinDef.h"
+#include "platform/doc/WinDef.h"
 
 class CWnd;
 

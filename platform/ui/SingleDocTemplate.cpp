@@ -1,6 +1,6 @@
 #include "platform/ui/SingleDocTemplate.h"
 
-#include "platform/ui/Document.h"
+#include "platform/doc/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/View.h"

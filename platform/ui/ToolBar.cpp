@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Resources.h"
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/doc/Document.h"
 #include "platform/ui/DC.h"
-#include "platform/ui/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/PrintJob.h"
 
@@ -33,7 +33,8 @@ int CView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     FromHandle<QWidget>(m_hWnd)->setFocusPolicy(Qt::StrongFocus);
     const auto* pContext = static_cast<const CCreateContext*>(lpCreateStruct->lpCreateParams);
     if (pContext != nullptr && pContext->m_pCurrentDoc != nullptr) {
-        pContext->m_pCurrentDoc->AddView(this);
+        m_pDocument = pContext->m_pCurrentDoc;
+        m_pDocument->AddView(this);
     }
     return 0;
 }

@@ -19,6 +19,8 @@ class CView : public CWnd {
 
 public:
     CDocument* GetDocument() const { return m_pDocument; }
+    // The document went: the view shows none.
+    void OnDocumentDestroyed() { m_pDocument = nullptr; }
 
     // Called when a document starts in the view: program start, New, Open.
     virtual void OnInitialUpdate();
@@ -52,7 +54,6 @@ protected:
     CDocument* m_pDocument = nullptr;  // non-owning; the document lists us
 
 private:
-    friend class CDocument;
     friend class CPrintJob;
 
     DECLARE_MESSAGE_MAP()

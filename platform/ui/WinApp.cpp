@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/ProfileFile.h"
+#include "platform/doc/WaitCursor.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WindowDocumentSite.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -185,6 +187,20 @@ std::string HelpFileOf(const std::filesystem::path& program) {
     return beside.string();
 }
 
+// The hourglass on the screen, and in the record a scripted user keeps.
+void ShowWaitCursor(int nCode, int nCount) {
+    if (CScriptedUser* pUser = CScriptedUser::Current())
+        pUser->RecordWaitCursor(nCode);
+    if (!QtApplication())
+        return;
+    if (nCode > 0 && nCount == 1)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (nCode < 0 && nCount == 0)
+        QApplication::restoreOverrideCursor();
+}
+
+CWindowDocumentSite g_documentSite;
+
 std::string RecentFileEntry(std::size_t nIndex) {
     return "File" + std::to_string(nIndex + 1);
 }
@@ -194,6 +210,8 @@ std::string RecentFileEntry(std::size_t nIndex) {
 CWinApp::CWinApp(std::string_view programName, std::string_view profileName,
                  const char* lpszAppName)
     : m_strProgramName(programName), m_strProfileName(profileName) {
+    AfxSetWaitCursorBackend(&ShowWaitCursor);
+    AfxSetDocumentSite(&g_documentSite);
     if (lpszAppName != nullptr)
         m_strAppName = lpszAppName;
     g_pApp = this;
@@ -201,8 +219,11 @@ CWinApp::CWinApp(std::string_view programName, std::string_view profileName,
 
 CWinApp::~CWinApp() {
     m_templates.clear();
-    if (g_pApp == this)
+    if (g_pApp == this) {
         g_pApp = nullptr;
+        AfxSetDocumentSite(nullptr);
+        AfxSetWaitCursorBackend(nullptr);
+    }
 }
 
 CWinApp* AfxGetApp() {
@@ -474,17 +495,4 @@ void CWinApp::OnContextHelp() {
     if (m_pMainWnd != nullptr && m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
         static_cast<CFrameWnd*>(m_pMainWnd)->EnterHelpMode();
     }
-}
-
-void AfxDoWaitCursor(int nCode) {
-    static int s_nCount = 0;
-    if (CScriptedUser* pUser = CScriptedUser::Current())
-        pUser->RecordWaitCursor(nCode);
-    s_nCount += nCode;
-    if (!QtApplication())
-        return;
-    if (nCode > 0 && s_nCount == 1)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (nCode < 0 && s_nCount == 0)
-        QApplication::restoreOverrideCursor();
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CDocTemplate;
 class CDocument;
@@ -120,8 +120,6 @@ private:
 };
 
 CWinApp* AfxGetApp();
-// The hourglass's nesting: +1 begins, -1 ends; it shows while the count is positive.
-void AfxDoWaitCursor(int nCode);
 CWnd* AfxGetMainWnd();
 
 // Starts the window system and the names the framework needs. False, after

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CDC;
 class CFrameWnd;

@@ -5,14 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/FileInfo.h"
+#include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/os/DriveTable.h"
-#include "platform/ui/MessagePump.h"
-#include "platform/ui/StatusBar.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -36,24 +37,40 @@ void MakeDeepTree(const std::string& root, int nLevels, const char* fileName) {
     ::close(file);
 }
 
-// A catalogue with drives bound to directories of a fresh tree, a status bar
-// that records every text it shows, and the pump's script removed afterwards.
+// The scan's progress as a status line would show it, every text kept, and
+// a script run at each message let through, with the call's number from 1.
+class RecordingProgress : public CScanProgress {
+public:
+    // The same text again changes nothing, as in a status line.
+    void ShowText(std::string_view text) override {
+        if (m_texts.empty() || m_texts.back() != text)
+            m_texts.emplace_back(text);
+    }
+    void LetOneMessageThrough() override {
+        ++m_nCalls;
+        if (m_onMessage)
+            m_onMessage(m_nCalls);
+    }
+    const std::string& Text() const {
+        static const std::string none;
+        return m_texts.empty() ? none : m_texts.back();
+    }
+
+    std::vector<std::string> m_texts;
+    long m_nCalls = 0;
+    std::function<void(long nCall)> m_onMessage;
+};
+
+// A catalogue with drives bound to directories of a fresh tree, and the
+// scan's progress recorded.
 class DriveScanTest : public ::testing::Test {
 protected:
-    DriveScanTest() {
-        m_statusBar.SetTextListener([this](int nPane, const std::string& text) {
-            if (nPane == 0)
-                m_texts.push_back(text);
-        });
-    }
-    ~DriveScanTest() override { SetMessagePumpScript({}); }
-
     void Bind(std::vector<CDrive> drives) { BindDrives(CDriveTable(std::move(drives))); }
 
     int Scan(const std::string& strDrives) {
         m_doc.m_strDrives = strDrives;
         m_doc.m_bSearching = true;
-        CDriveScan scan(&m_doc, &m_statusBar);
+        CDriveScan scan(&m_doc, &m_progress);
         const int nResult = scan.ScanChosenDrives();
         m_nCursor = scan.DriveCursor();
         return nResult;
@@ -61,10 +78,10 @@ protected:
 
     // Cancels the search at the pump call that sees this text in the status line.
     void CancelWhenShown(const std::string& text) {
-        SetMessagePumpScript([this, text](long) {
-            if (m_statusBar.GetPaneText(0) == text)
+        m_progress.m_onMessage = [this, text](long) {
+            if (m_progress.Text() == text)
                 m_doc.m_bSearching = false;
-        });
+        };
     }
 
     std::vector<std::string> FiledRows() const {
@@ -86,8 +103,8 @@ protected:
 
     TempTree m_tree;
     CVeltraneDoc m_doc;
-    CStatusBar m_statusBar;
-    std::vector<std::string> m_texts;
+    RecordingProgress m_progress;
+    const std::vector<std::string>& m_texts = m_progress.m_texts;
     std::size_t m_nCursor = 0;
 };
 
@@ -114,9 +131,8 @@ TEST_F(DriveScanTest, LetsOneMessageThroughOnEnteringAndLeavingEachDirectory) {
     m_tree.MakeFile("c/SUB/TWO.TXT");
     m_tree.MakeFile("c/SUB/THREE.TXT");
     Bind({{'c', m_tree.Path("c"), {}}});
-    SetMessagePumpScript([](long) {});
     Scan("c\n");
-    EXPECT_EQ(MessagePumpCallCount(), 4) << "two directories, none per file";
+    EXPECT_EQ(m_progress.m_nCalls, 4) << "two directories, none per file";
 }
 
 TEST_F(DriveScanTest, ReadOnlyDirectoriesAreEnteredButNotFiled) {
@@ -149,11 +165,11 @@ TEST_F(DriveScanTest, CancelThroughADirectorysLastPumpStopsAtTheParentsTest) {
     Bind({{'c', m_tree.Path("c"), {}}});
     // The second pump showing the subdirectory's text is its last one.
     int nSeen = 0;
-    SetMessagePumpScript([&](long) {
-        if (m_statusBar.GetPaneText(0) == "Searching c:\\sub\\*.*..." && ++nSeen == 2) {
+    m_progress.m_onMessage = [&](long) {
+        if (m_progress.Text() == "Searching c:\\sub\\*.*..." && ++nSeen == 2) {
             m_doc.m_bSearching = false;
         }
-    });
+    };
     EXPECT_EQ(Scan("c\n"), 0);
     EXPECT_EQ(m_texts.back(), "Search cancelled");
 }
@@ -161,10 +177,10 @@ TEST_F(DriveScanTest, CancelThroughADirectorysLastPumpStopsAtTheParentsTest) {
 TEST_F(DriveScanTest, CancelThroughTheLastPumpOfTheLastRootCompletesTheSearch) {
     m_tree.MakeFile("c/A.TXT");
     Bind({{'c', m_tree.Path("c"), {}}});
-    SetMessagePumpScript([&](long nCall) {
+    m_progress.m_onMessage = [&](long nCall) {
         if (nCall == 2)
             m_doc.m_bSearching = false;
-    });
+    };
     EXPECT_EQ(Scan("c\n"), 1);
 }
 
@@ -173,10 +189,10 @@ TEST_F(DriveScanTest, CancelThroughTheLastPumpOfARootStopsTheNextDriveAtItsFirst
     m_tree.MakeFile("d/B.TXT");
     m_tree.MakeFile("d/C.TXT");
     Bind({{'c', m_tree.Path("c"), {}}, {'d', m_tree.Path("d"), {}}});
-    SetMessagePumpScript([&](long nCall) {
+    m_progress.m_onMessage = [&](long nCall) {
         if (nCall == 2)
             m_doc.m_bSearching = false;
-    });
+    };
     EXPECT_EQ(Scan("c\nd\n"), 0);
     EXPECT_EQ(m_doc.m_mapNames.GetCount(), 2) << "A.TXT and d's first file";
     EXPECT_EQ(m_texts.back(), "Search cancelled");
@@ -186,10 +202,10 @@ TEST_F(DriveScanTest, DrivesChosenDuringTheSearchAreReadAtTheOldCursor) {
     m_tree.MakeFile("c/A.TXT");
     m_tree.MakeFile("d/B.TXT");
     Bind({{'c', m_tree.Path("c"), {}}, {'d', m_tree.Path("d"), {}}});
-    SetMessagePumpScript([&](long nCall) {
+    m_progress.m_onMessage = [&](long nCall) {
         if (nCall == 1)
             m_doc.m_strDrives = "c\nd\n";
-    });
+    };
     EXPECT_EQ(Scan("c\n"), 1);
     EXPECT_EQ(FiledRows(), (std::vector<std::string>{"c:\\A.TXT", "d:\\B.TXT"}));
 }

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/ScriptedUser.h"

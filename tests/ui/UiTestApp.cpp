@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Archive.h"
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/PrintInfo.h"

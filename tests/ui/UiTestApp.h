@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Document.h"
+#include "platform/doc/Document.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/WinApp.h"

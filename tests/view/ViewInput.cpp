@@ -4,7 +4,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/program/ProgramTest.h"
 #include "view/Commands.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/core/Object.h"
-#include "platform/ui/AfxRes.h"
-#include "platform/ui/WinDef.h"
+#include "platform/doc/AfxRes.h"
+#include "platform/doc/WinDef.h"
 
 class CCmdTarget;
 class CCmdUI;

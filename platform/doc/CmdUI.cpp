@@ -1,6 +1,6 @@
-#include "platform/ui/CmdUI.h"
+#include "platform/doc/CmdUI.h"
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 void CCmdUI::Enable(bool bOn) {
     m_bEnableChanged = true;

@@ -1,7 +1,7 @@
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
-#include "platform/ui/CmdUI.h"
-#include "platform/ui/WinApp.h"
+#include "platform/doc/CmdUI.h"
+#include "platform/doc/WaitCursor.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Geometry.h"
-#include "platform/ui/AfxRes.h"
+#include "platform/doc/AfxRes.h"
 
 // The basic types of the framework's interfaces.
 using BYTE = std::uint8_t;

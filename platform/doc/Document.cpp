@@ -1,23 +1,16 @@
-#include "platform/ui/Document.h"
+#include "platform/doc/Document.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <optional>
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/Text.h"
+#include "platform/doc/DocumentSite.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/FileAccess.h"
-#include "platform/ui/DocTemplate.h"
-#include "platform/ui/FrameWnd.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/View.h"
-#include "platform/ui/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -27,6 +20,8 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 END_MESSAGE_MAP()
 
 namespace {
+
+CDocumentSite* g_pSite = nullptr;
 
 // The save dialog's proposal for a document never saved: the title cut to
 // eight characters and then at the first character a file name cannot hold.
@@ -47,58 +42,25 @@ bool CannotWriteAgain(const std::string& path) {
     return IsReadOnlyForUser(status);
 }
 
-UINT PromptForFileException(const CFileException& e, bool bSaving, UINT nIDPDefault) {
-    switch (e.m_cause) {
-        case CFileException::fileNotFound:
-        case CFileException::badPath:
-            return AFX_IDP_FAILED_INVALID_PATH;
-        case CFileException::diskFull:
-            return AFX_IDP_FAILED_DISK_FULL;
-        case CFileException::accessDenied:
-        case CFileException::sharingViolation:
-        case CFileException::lockViolation:
-            return bSaving ? AFX_IDP_FAILED_ACCESS_WRITE : AFX_IDP_FAILED_ACCESS_READ;
-        case CFileException::generic:
-        case CFileException::tooManyOpenFiles:
-        case CFileException::invalidFile:
-        case CFileException::directoryFull:
-        case CFileException::badSeek:
-        case CFileException::hardIO:
-            return bSaving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
-        case CFileException::endOfFile:
-            return AFX_IDP_FAILED_INVALID_FORMAT;
-        default:
-            return nIDPDefault;
-    }
-}
-
-UINT PromptForArchiveException(const CArchiveException& e, UINT nIDPDefault) {
-    switch (e.m_cause) {
-        case CArchiveException::endOfFile:
-        case CArchiveException::badIndex:
-        case CArchiveException::badClass:
-        case CArchiveException::badSchema:
-            return AFX_IDP_FAILED_INVALID_FORMAT;
-        default:
-            return nIDPDefault;
-    }
-}
-
 }  // namespace
 
+CDocumentSite* AfxGetDocumentSite() {
+    return g_pSite;
+}
+
+void AfxSetDocumentSite(CDocumentSite* pSite) {
+    g_pSite = pSite;
+}
+
 CDocument::~CDocument() {
-    for (CView* pView : m_views)
-        pView->m_pDocument = nullptr;
-    if (m_pDocTemplate != nullptr)
-        m_pDocTemplate->RemoveDocument(this);
+    if (g_pSite != nullptr)
+        g_pSite->DocumentDestroyed(*this);
 }
 
 void CDocument::SetTitle(const std::string& title) {
     m_strTitle = title;
-    for (CView* pView : m_views) {
-        if (CFrameWnd* pFrame = pView->GetParentFrame())
-            pFrame->OnUpdateFrameTitle(true);
-    }
+    if (g_pSite != nullptr)
+        g_pSite->TitleChanged(*this);
 }
 
 void CDocument::SetPathName(const std::string& pathName, bool bAddToMRU) {
@@ -106,27 +68,21 @@ void CDocument::SetPathName(const std::string& pathName, bool bAddToMRU) {
     std::string title = pathName.substr(pathName.find_last_of('/') + 1);
     AnsiUpper(title);
     SetTitle(title);
-    if (bAddToMRU) {
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->AddToRecentFileList(pathName);
-    }
+    if (bAddToMRU && g_pSite != nullptr)
+        g_pSite->AddToRecentFileList(pathName);
 }
 
 void CDocument::AddView(CView* pView) {
     m_views.push_back(pView);
-    pView->m_pDocument = this;
 }
 
 void CDocument::RemoveView(CView* pView) {
     std::erase(m_views, pView);
-    pView->m_pDocument = nullptr;
 }
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
-    for (CView* pView : m_views) {
-        if (pView != pSender)
-            pView->OnUpdate(pSender, lHint, pHint);
-    }
+    if (g_pSite != nullptr)
+        g_pSite->UpdateViews(*this, pSender, lHint, pHint);
 }
 
 bool CDocument::OnNewDocument() {
@@ -190,24 +146,17 @@ void CDocument::WriteTo(CAtomicFile& out) {
 }
 
 void CDocument::OnCloseDocument() {
-    std::vector<CFrameWnd*> frames;
-    for (CView* pView : m_views) {
-        CFrameWnd* pFrame = pView->GetParentFrame();
-        if (pFrame != nullptr && std::find(frames.begin(), frames.end(), pFrame) == frames.end()) {
-            frames.push_back(pFrame);
-        }
-    }
-    for (CFrameWnd* pFrame : frames)
-        pFrame->DestroyWindow();
+    if (g_pSite != nullptr)
+        g_pSite->CloseFrames(*this);
     DeleteContents();
     delete this;
 }
 
 bool CDocument::SaveModified() {
-    if (!IsModified())
+    if (!IsModified() || g_pSite == nullptr)
         return true;
     const std::string name = m_strPathName.empty() ? m_strTitle : m_strPathName;
-    switch (AfxMessageBox(AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name), MB_YESNOCANCEL)) {
+    switch (g_pSite->AskToSave(name)) {
         case IDYES:
             return DoFileSave();
         case IDNO:
@@ -219,31 +168,16 @@ bool CDocument::SaveModified() {
 
 void CDocument::ReportSaveLoadException(const std::string& pathName, std::exception_ptr e,
                                         bool bSaving, UINT nIDPDefault) {
-    UINT nIDP = nIDPDefault;
-    try {
-        if (e)
-            std::rethrow_exception(e);
-    } catch (const CFileException& fileError) {
-        nIDP = PromptForFileException(fileError, bSaving, nIDPDefault);
-    } catch (const CArchiveException& archiveError) {
-        nIDP = PromptForArchiveException(archiveError, nIDPDefault);
-    } catch (const std::bad_alloc&) {
-        nIDP = AFX_IDP_FAILED_MEMORY_ALLOC;
-    } catch (...) {
-    }
-    AfxMessageBox(AfxFormatString1(nIDP, pathName), MB_ICONEXCLAMATION);
+    if (g_pSite != nullptr)
+        g_pSite->ReportSaveLoadException(pathName, e, bSaving, nIDPDefault);
 }
 
 bool CDocument::DoSave(const std::string& pathName, bool bReplace) {
     std::string newName = pathName;
     if (newName.empty()) {
         newName = m_strPathName.empty() ? ProposedName(m_strTitle) : m_strPathName;
-        CWinApp* pApp = AfxGetApp();
-        if (pApp == nullptr ||
-            !pApp->DoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST,
-                                    false)) {
+        if (g_pSite == nullptr || !g_pSite->PromptSaveName(newName))
             return false;
-        }
     }
     if (!OnSaveDocument(newName))
         return false;
@@ -264,8 +198,4 @@ void CDocument::OnFileSave() {
 
 void CDocument::OnFileSaveAs() {
     DoSave(std::string());
-}
-
-bool CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/CmdTarget.h"
+#include "platform/doc/CmdTarget.h"
 
 class CArchive;
 class CAtomicFile;
@@ -12,8 +12,9 @@ class CDocTemplate;
 class CView;
 
 // The data of the program's one document: its file name, its title and
-// whether it has changed since it was last saved, its views, and the
-// framework's Save and Save As commands with their dialog and error texts.
+// whether it has changed since it was last saved, the views that show it,
+// and the framework's Save and Save As commands. It needs no window: what
+// it asks of the user and tells them goes through the document site.
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
 
@@ -36,6 +37,8 @@ public:
     void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }
 
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    void SetDocTemplate(CDocTemplate* pTemplate) { m_pDocTemplate = pTemplate; }
+    // The views, in the order they were added; the document does not own them.
     const std::vector<CView*>& GetViews() const { return m_views; }
     void AddView(CView* pView);
     void RemoveView(CView* pView);
@@ -74,11 +77,7 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
 
-    bool OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-
 private:
-    friend class CDocTemplate;
-
     std::string m_strTitle;
     std::string m_strPathName;
     bool m_bModified = false;

@@ -1,0 +1,12 @@
+#pragma once
+
+class CScanProgress;
+class CVeltraneDoc;
+
+// A whole search of the catalogue's chosen drives: empties the catalogue,
+// sets the searching flag, scans every drive, collates the duplicate list
+// and shows the outcome. True when it completed, false when it was
+// cancelled. When memory or file descriptors run out the catalogue is
+// emptied, "Scan terminated early" shown and the failure thrown on. The
+// searching flag is cleared on every way out.
+bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress);
