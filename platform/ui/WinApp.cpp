@@ -1,32 +1,23 @@
 #include "platform/ui/WinApp.h"
 
-#include <unistd.h>
-
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QPointer>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <vector>
 
 #include "platform/core/ProfileFile.h"
 #include "platform/doc/WaitCursor.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/DocTemplate.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/HelpViewer.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/MessagePump.h"
 #include "platform/ui/PrintJob.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WindowDocumentSite.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -42,113 +33,6 @@ CWinApp* g_pApp = nullptr;
 constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPreviewPagesEntry = "PreviewPages";
-
-// The one-message pump looks at the window system at most this often; in
-// between a call costs a clock read.
-constexpr std::chrono::milliseconds kPumpInterval{10};
-
-bool IsUserInput(const QEvent* pEvent) {
-    switch (pEvent->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-    }
-}
-
-QColor ToQColor(COLORREF color) {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
-
-// The window system's application: every event passes through notify, where
-// the one-message pump holds back all input but the first, and dialog boxes
-// get the program's dialog colours.
-class CQtApplication : public QApplication {
-public:
-    CQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-    // Runs one round of the event loop letting through at most one input
-    // event; the others wait for a later round.
-    bool PumpOne() {
-        m_nPumpBaseDepth = m_nNotifyDepth;
-        m_bPumping = true;
-        m_bAdmitted = false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        m_bPumping = false;
-        for (auto& [pReceiver, pEvent] : m_deferred) {
-            if (!pReceiver.isNull())
-                QCoreApplication::postEvent(pReceiver.data(), pEvent.release());
-        }
-        m_deferred.clear();
-        return m_bAdmitted;
-    }
-
-    bool notify(QObject* pReceiver, QEvent* pEvent) override {
-        const int nDepth = ++m_nNotifyDepth;
-        const bool bTopLevelEvent = m_bPumping && nDepth == m_nPumpBaseDepth + 1;
-        if (bTopLevelEvent && IsUserInput(pEvent)) {
-            if (m_bAdmitted) {
-                m_deferred.emplace_back(QPointer<QObject>(pReceiver),
-                                        std::unique_ptr<QEvent>(pEvent->clone()));
-                --m_nNotifyDepth;
-                return true;
-            }
-            m_bAdmitted = true;
-        }
-        if (pEvent->type() == QEvent::Show)
-            ColourDialog(pReceiver);
-        const bool bResult = QApplication::notify(pReceiver, pEvent);
-        --m_nNotifyDepth;
-        return bResult;
-    }
-
-private:
-    static void ColourDialog(QObject* pReceiver) {
-        auto* pDialog = qobject_cast<QDialog*>(pReceiver);
-        if (pDialog == nullptr || pDialog->property("dialogColours").toBool() || g_pApp == nullptr)
-            return;
-        pDialog->setProperty("dialogColours", true);
-        // The surface, buttons and static texts; list boxes and edit fields
-        // keep the system's colours.
-        QPalette palette = pDialog->palette();
-        const QColor background = ToQColor(g_pApp->GetDialogBkColor());
-        const QColor text = ToQColor(g_pApp->GetDialogTextColor());
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::Button, background);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::ButtonText, text);
-        pDialog->setPalette(palette);
-    }
-
-    int m_nNotifyDepth = 0;
-    int m_nPumpBaseDepth = 0;
-    bool m_bPumping = false;
-    bool m_bAdmitted = false;
-    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> m_deferred;
-};
-
-std::unique_ptr<CQtApplication>& QtApplication() {
-    static std::unique_ptr<CQtApplication> application;
-    return application;
-}
-
-int g_argc = 0;
-std::vector<char*> g_argv;
-
-bool QtPumpOneMessage() {
-    static auto s_lastCheck = std::chrono::steady_clock::time_point{};
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s_lastCheck < kPumpInterval || !QtApplication())
-        return false;
-    s_lastCheck = now;
-    return QtApplication()->PumpOne();
-}
 
 bool IsSet(const char* name) {
     const char* value = std::getenv(name);
@@ -191,12 +75,10 @@ std::string HelpFileOf(const std::filesystem::path& program) {
 void ShowWaitCursor(int nCode, int nCount) {
     if (CScriptedUser* pUser = CScriptedUser::Current())
         pUser->RecordWaitCursor(nCode);
-    if (!QtApplication())
-        return;
     if (nCode > 0 && nCount == 1)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        CWindowSystem::ShowWaitCursor(true);
     if (nCode < 0 && nCount == 0)
-        QApplication::restoreOverrideCursor();
+        CWindowSystem::ShowWaitCursor(false);
 }
 
 CWindowDocumentSite g_documentSite;
@@ -254,34 +136,24 @@ bool AfxWinInit(int argc, char** argv) {
                   << ": no display to show windows on (DISPLAY and WAYLAND_DISPLAY are not set)\n";
         return false;
     }
-    if (!QtApplication()) {
-        g_argc = argc;
-        g_argv.assign(argv, argv + argc);
-        g_argv.push_back(nullptr);
-        QtApplication() = std::make_unique<CQtApplication>(g_argc, g_argv.data());
-        QApplication::setQuitOnLastWindowClosed(false);
-        SetMessagePumpBackend(&QtPumpOneMessage);
-    }
     const std::string program = ProgramPath(argc > 0 ? argv[0] : nullptr,
                                             g_pApp != nullptr ? g_pApp->m_strProgramName : "");
+    const VersionInfo& version = GetVersionInfo();
+    CWindowSystem::Start(argc, argv,
+                         version.productName.empty()
+                             ? std::filesystem::path(program).stem().string()
+                             : version.productName,
+                         version.productVersion);
     if (g_pApp != nullptr)
         g_pApp->SetNamesFromProgramFile(program);
-    const VersionInfo& version = GetVersionInfo();
-    QCoreApplication::setApplicationName(QString::fromStdString(
-        version.productName.empty() ? std::filesystem::path(program).stem().string()
-                                    : version.productName));
-    QCoreApplication::setApplicationVersion(QString::fromStdString(version.productVersion));
     return true;
 }
 
 void AfxWinTerm() {
-    if (!QtApplication())
+    if (!CWindowSystem::IsStarted())
         return;
     CHelpViewer::Quit();
-    // Windows destroyed while handling their own events go now.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetMessagePumpBackend(nullptr);
-    QtApplication().reset();
+    CWindowSystem::Stop();
 }
 
 int AfxWinMain(int argc, char** argv) {
@@ -307,22 +179,7 @@ int CWinApp::Run() {
         ExitInstance();
         return 1;
     }
-    auto* pDispatcher = QAbstractEventDispatcher::instance();
-    bool bInsideIdle = false;
-    const QMetaObject::Connection idle = QObject::connect(
-        pDispatcher, &QAbstractEventDispatcher::aboutToBlock, pDispatcher, [this, &bInsideIdle] {
-            // Idle time is the main loop's own: not inside the pump, not in a modal dialog.
-            if (bInsideIdle || IsInsideMessagePump() ||
-                QApplication::activeModalWidget() != nullptr) {
-                return;
-            }
-            bInsideIdle = true;
-            for (long lCount = 0; OnIdle(lCount); ++lCount) {
-            }
-            bInsideIdle = false;
-        });
-    QApplication::exec();
-    QObject::disconnect(idle);
+    CWindowSystem::RunEventLoop([this](long lCount) { return OnIdle(lCount); });
     return ExitInstance();
 }
 
@@ -419,22 +276,8 @@ bool CWinApp::DoPromptFileName(std::string& fileName, UINT nIDSTitle, DWORD lFla
         fileName = *answer;
         return true;
     }
-    QWidget* pOwner =
-        m_pMainWnd != nullptr ? FromHandle<QWidget>(m_pMainWnd->GetSafeHwnd()) : nullptr;
-    QFileDialog dialog(pOwner, QString::fromStdString(title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromStdString(filter));
-    // "*.*" stands for every file, as on the old system, dotted or not.
-    if (auto* pModel = dialog.findChild<QFileSystemModel*>())
-        pModel->setNameFilters({});
-    if (!fileName.empty())
-        dialog.selectFile(QString::fromUtf8(fileName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
-    fileName = dialog.selectedFiles().front().toStdString();
-    return true;
+    return ShowFileDialog(m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr,
+                          bOpenFileDialog, title, filter, fileName);
 }
 
 int CWinApp::DoMessageBox(std::string_view prompt, UINT nType, UINT /*nIDPrompt*/) {

@@ -2,16 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
-#include <array>
 #include <new>
 #include <unordered_map>
 
@@ -19,9 +14,10 @@
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/MessagePump.h"
-#include "platform/ui/NativeKeys.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WindowHost.h"
+#include "platform/ui/WindowSystem.h"
+#include "platform/ui/WndDispatch.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -56,329 +52,13 @@ struct CurrentMessage {
 };
 CurrentMessage g_current;
 
-UINT MouseKeyStates(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-    UINT nFlags = 0;
-    if (buttons & Qt::LeftButton)
-        nFlags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        nFlags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        nFlags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        nFlags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        nFlags |= MK_CONTROL;
-    return nFlags;
-}
-
-// A posted message, delivered once the event loop gets to it.
-class PostedMessageEvent : public QEvent {
-public:
-    static QEvent::Type EventType() {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    PostedMessageEvent(UINT message, WPARAM wParam, LPARAM lParam)
-        : QEvent(EventType()), m_message(message), m_wParam(wParam), m_lParam(lParam) {}
-
-    UINT m_message;
-    WPARAM m_wParam;
-    LPARAM m_lParam;
-};
-
-}  // namespace
-
-// Delivers window-system events to the CWnd of a window: the framework's
-// messages, through the handlers, with failures reported as the framework
-// reports them.
-class CWndDispatch {
-public:
-    static LRESULT Deliver(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static void SetPaintRect(CWnd* pWnd, const CRect& rect) { pWnd->m_rectPaint = rect; }
-};
-
-namespace {
-
-// The window of a framework window: its optional menu bar along the top and
-// scroll bars along the right and bottom edges, and the client area in what
-// they leave. Events become the window's messages.
-class WindowHost : public QWidget {
-public:
-    WindowHost(CWnd* pWnd, QWidget* pParent, bool bTopLevel, const CREATESTRUCT& cs)
-        : QWidget(pParent, bTopLevel ? Qt::Window : Qt::Widget),
-          m_pWnd(pWnd),
-          m_bDoubleClicks((cs.classStyle & CS_DBLCLKS) != 0),
-          m_bRedrawOnResize((cs.classStyle & (CS_HREDRAW | CS_VREDRAW)) != 0) {
-        setAttribute(Qt::WA_DeleteOnClose, false);
-        if (cs.nBackground == COLOR_WINDOW) {
-            setBackgroundRole(QPalette::Base);
-            setAutoFillBackground(true);
-        } else if (cs.nBackground == COLOR_BTNFACE) {
-            setBackgroundRole(QPalette::Button);
-            setAutoFillBackground(true);
-        }
-        setMouseTracking(true);
-    }
-
-    void Disconnect() { m_pWnd = nullptr; }
-
-    void SetMenuBar(QMenuBar* pMenuBar) {
-        m_pMenuBar = pMenuBar;
-        if (pMenuBar != nullptr) {
-            pMenuBar->setParent(this);
-            pMenuBar->show();
-        }
-        PlaceBars();
-    }
-
-    QScrollBar* ScrollBar(int nBar) {
-        QScrollBar*& pBar = m_bars[static_cast<std::size_t>(nBar)];
-        if (pBar == nullptr) {
-            pBar = new QScrollBar(nBar == SB_VERT ? Qt::Vertical : Qt::Horizontal, this);
-            pBar->setFocusPolicy(Qt::NoFocus);
-            pBar->hide();
-            pBar->setTracking(true);
-            QObject::connect(pBar, &QAbstractSlider::actionTriggered, this,
-                             [this, nBar](int action) { OnScrollAction(nBar, action); });
-            QObject::connect(pBar, &QAbstractSlider::sliderReleased, this,
-                             [this, nBar] { SendScroll(nBar, SB_ENDSCROLL, 0); });
-        }
-        return pBar;
-    }
-    QScrollBar* ExistingScrollBar(int nBar) const { return m_bars[static_cast<std::size_t>(nBar)]; }
-
-    void ShowScrollBar(int nBar, bool bShow) {
-        QScrollBar* pBar = ScrollBar(nBar);
-        if (pBar->isVisibleTo(this) == bShow)
-            return;
-        pBar->setVisible(bShow);
-        PlaceBars();
-        // Showing or hiding a bar resizes the client area, as on the old system.
-        SendSize();
-    }
-
-    int MenuHeight() const {
-        if (m_pMenuBar == nullptr || m_pMenuBar->isHidden())
-            return 0;
-        const int height = m_pMenuBar->heightForWidth(width());
-        return height > 0 ? height : m_pMenuBar->sizeHint().height();
-    }
-    int BarThickness(int nBar) const {
-        const QScrollBar* pBar = ExistingScrollBar(nBar);
-        if (pBar == nullptr || !pBar->isVisibleTo(this))
-            return 0;
-        return nBar == SB_VERT ? pBar->sizeHint().width() : pBar->sizeHint().height();
-    }
-    // The client area in this widget's coordinates.
-    QRect ClientArea() const {
-        const int top = MenuHeight();
-        return QRect(0, top, std::max(0, width() - BarThickness(SB_VERT)),
-                     std::max(0, height() - top - BarThickness(SB_HORZ)));
-    }
-
-protected:
-    bool event(QEvent* pEvent) override {
-        if (pEvent->type() == PostedMessageEvent::EventType()) {
-            const auto* pPosted = static_cast<PostedMessageEvent*>(pEvent);
-            Send(pPosted->m_message, pPosted->m_wParam, pPosted->m_lParam);
-            return true;
-        }
-        return QWidget::event(pEvent);
-    }
-
-    void paintEvent(QPaintEvent* pEvent) override {
-        if (m_pWnd == nullptr)
-            return;
-        const QRect client = ClientArea();
-        const QRect area = pEvent->rect().intersected(client).translated(-client.topLeft());
-        if (area.isEmpty())
-            return;
-        CWndDispatch::SetPaintRect(m_pWnd, ToCRect(area));
-        Send(WM_PAINT, 0, 0);
-        if (m_pWnd != nullptr)
-            CWndDispatch::SetPaintRect(m_pWnd, CRect{});
-    }
-
-    void resizeEvent(QResizeEvent* pEvent) override {
-        PlaceBars();
-        SendSize();
-        if (m_bRedrawOnResize)
-            update();
-        QWidget::resizeEvent(pEvent);
-    }
-
-    void keyPressEvent(QKeyEvent* pEvent) override {
-        const UINT nChar = VirtualKeyOfNativeKey(pEvent->key());
-        if (nChar == 0 || m_pWnd == nullptr) {
-            QWidget::keyPressEvent(pEvent);
-            return;
-        }
-        if (TranslateKey(nChar, AcceleratorModifiers(pEvent->modifiers())))
-            return;
-        const UINT nRepeat = 1;
-        const UINT nFlags = pEvent->isAutoRepeat() ? 0x4000 : 0;
-        Send(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
-    }
-
-    void keyReleaseEvent(QKeyEvent* pEvent) override {
-        const UINT nChar = VirtualKeyOfNativeKey(pEvent->key());
-        if (nChar == 0 || pEvent->isAutoRepeat()) {
-            QWidget::keyReleaseEvent(pEvent);
-            return;
-        }
-        Send(WM_KEYUP, nChar, static_cast<LPARAM>(1 | (0xC000U << 16)));
-    }
-
-    void mousePressEvent(QMouseEvent* pEvent) override {
-        if (pEvent->button() == Qt::LeftButton)
-            SendMouse(WM_LBUTTONDOWN, pEvent);
-        if (pEvent->button() == Qt::RightButton)
-            SendMouse(WM_RBUTTONDOWN, pEvent);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* pEvent) override {
-        if (pEvent->button() != Qt::LeftButton)
-            return;
-        SendMouse(m_bDoubleClicks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, pEvent);
-    }
-    void mouseReleaseEvent(QMouseEvent* pEvent) override {
-        if (pEvent->button() == Qt::LeftButton)
-            SendMouse(WM_LBUTTONUP, pEvent);
-        if (pEvent->button() == Qt::RightButton)
-            SendMouse(WM_RBUTTONUP, pEvent);
-    }
-    void mouseMoveEvent(QMouseEvent* pEvent) override { SendMouse(WM_MOUSEMOVE, pEvent); }
-
-    void wheelEvent(QWheelEvent* pEvent) override {
-        const int delta = pEvent->angleDelta().y();
-        if (delta == 0)
-            return;
-        const QPoint at = pEvent->position().toPoint();
-        const UINT nFlags = MouseKeyStates(pEvent->buttons(), pEvent->modifiers());
-        Send(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<UINT>(static_cast<short>(delta))),
-             MakePointParam(at.x(), at.y()));
-    }
-
-    void closeEvent(QCloseEvent* pEvent) override {
-        // The handlers decide; a window that closes destroys itself.
-        pEvent->ignore();
-        Send(WM_CLOSE, 0, 0);
-    }
-
-    void focusInEvent(QFocusEvent* pEvent) override {
-        QWidget::focusInEvent(pEvent);
-        Send(WM_SETFOCUS, 0, 0);
-    }
-
-private:
-    static UINT AcceleratorModifiers(Qt::KeyboardModifiers modifiers) {
-        UINT nModifiers = 0;
-        if (modifiers & Qt::ShiftModifier)
-            nModifiers |= FSHIFT;
-        if (modifiers & Qt::ControlModifier)
-            nModifiers |= FCONTROL;
-        if (modifiers & Qt::AltModifier)
-            nModifiers |= FALT;
-        return nModifiers;
-    }
-
-    // The main loop's accelerator translation: not inside the one-message
-    // pump, and not while a modal dialog has the keyboard.
-    bool TranslateKey(UINT nChar, UINT nModifiers) {
-        if (IsInsideMessagePump() || QApplication::activeModalWidget() != nullptr)
-            return false;
-        for (CWnd* pWnd = m_pWnd; pWnd != nullptr; pWnd = pWnd->GetParent()) {
-            if (pWnd->PreTranslateKey(nChar, nModifiers))
-                return true;
-        }
-        return false;
-    }
-
-    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
-        if (m_pWnd == nullptr)
-            return 0;
-        return CWndDispatch::Deliver(m_pWnd, message, wParam, lParam);
-    }
-
-    void SendMouse(UINT message, QMouseEvent* pEvent) {
-        const QPoint at = pEvent->position().toPoint() - ClientArea().topLeft();
-        Send(message, MouseKeyStates(pEvent->buttons(), pEvent->modifiers()),
-             MakePointParam(at.x(), at.y()));
-    }
-
-    void SendSize() {
-        const QRect client = ClientArea();
-        const UINT nType = isMaximized()   ? SIZE_MAXIMIZED
-                           : isMinimized() ? SIZE_MINIMIZED
-                                           : SIZE_RESTORED;
-        Send(WM_SIZE, nType, MakePointParam(client.width(), client.height()));
-    }
-
-    void SendScroll(int nBar, UINT nSBCode, int nPos) {
-        Send(nBar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, nSBCode, static_cast<LPARAM>(nPos));
-    }
-
-    void OnScrollAction(int nBar, int action) {
-        QScrollBar* pBar = ExistingScrollBar(nBar);
-        switch (action) {
-            case QAbstractSlider::SliderSingleStepAdd:
-                SendScroll(nBar, SB_LINEDOWN, 0);
-                break;
-            case QAbstractSlider::SliderSingleStepSub:
-                SendScroll(nBar, SB_LINEUP, 0);
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                SendScroll(nBar, SB_PAGEDOWN, 0);
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                SendScroll(nBar, SB_PAGEUP, 0);
-                break;
-            case QAbstractSlider::SliderToMinimum:
-                SendScroll(nBar, SB_TOP, 0);
-                break;
-            case QAbstractSlider::SliderToMaximum:
-                SendScroll(nBar, SB_BOTTOM, 0);
-                break;
-            case QAbstractSlider::SliderMove:
-                SendScroll(nBar, SB_THUMBTRACK, pBar->sliderPosition());
-                break;
-            default:
-                break;
-        }
-        // The handler set the position it wants; the bar shows that one.
-        if (m_pWnd != nullptr)
-            pBar->setSliderPosition(pBar->value());
-    }
-
-    void PlaceBars() {
-        const int menu = MenuHeight();
-        if (m_pMenuBar != nullptr)
-            m_pMenuBar->setGeometry(0, 0, width(), menu);
-        const int vert = BarThickness(SB_VERT);
-        const int horz = BarThickness(SB_HORZ);
-        if (QScrollBar* pBar = ExistingScrollBar(SB_VERT)) {
-            pBar->setGeometry(width() - vert, menu, vert, std::max(0, height() - menu - horz));
-        }
-        if (QScrollBar* pBar = ExistingScrollBar(SB_HORZ)) {
-            pBar->setGeometry(0, height() - horz, std::max(0, width() - vert), horz);
-        }
-    }
-
-    CWnd* m_pWnd;  // non-owning; null once the CWnd let go
-    QMenuBar* m_pMenuBar = nullptr;
-    std::array<QScrollBar*, 2> m_bars{};  // SB_HORZ, SB_VERT; children
-    bool m_bDoubleClicks;
-    bool m_bRedrawOnResize;
-};
-
-WindowHost* HostOf(HWND hWnd) {
-    return dynamic_cast<WindowHost*>(WidgetOf(hWnd));
-}
-
 // Where a window's client area starts inside its widget.
 QPoint ClientOrigin(QWidget* pWidget) {
-    if (auto* pHost = dynamic_cast<WindowHost*>(pWidget))
-        return pHost->ClientArea().topLeft();
-    return QPoint(0, 0);
+    const HWND hWnd = ToHandle<HWND>(pWidget);
+    if (!CWindowHost::IsHost(hWnd))
+        return QPoint(0, 0);
+    const CRect client = CWindowHost::ClientArea(hWnd);
+    return QPoint(client.left, client.top);
 }
 
 QSize DefaultTopLevelSize() {
@@ -510,8 +190,9 @@ bool CWnd::Create(std::string_view windowName, DWORD dwStyle, const CRect& rect,
 
     const bool bChild = (cs.style & WS_CHILD) != 0;
     QWidget* pParentWidget = cs.hwndParent != nullptr ? WidgetOf(cs.hwndParent) : nullptr;
-    auto* pHost = new WindowHost(this, pParentWidget, !bChild, cs);
-    AttachWindow(ToHandle<HWND>(pHost), nID, cs.style);
+    const HWND hWnd = CWindowHost::Create(this, cs.hwndParent, !bChild, cs);
+    AttachWindow(hWnd, nID, cs.style);
+    QWidget* pHost = WidgetOf(hWnd);
     pHost->setWindowTitle(QString::fromUtf8(cs.lpszName));
     if (bChild) {
         pHost->setGeometry(
@@ -575,8 +256,7 @@ HWND CWnd::Detach() {
     const auto it = PermanentWindows().find(hWnd);
     if (it != PermanentWindows().end() && it->second == this)
         PermanentWindows().erase(it);
-    if (WindowHost* pHost = HostOf(hWnd))
-        pHost->Disconnect();
+    CWindowHost::Disconnect(hWnd);
     m_hWnd = nullptr;
     return hWnd;
 }
@@ -590,7 +270,7 @@ bool CWnd::DestroyWindow() {
     SendMessage(WM_DESTROY);
     if (CWinApp* pApp = AfxGetApp(); pApp != nullptr && pApp->m_pMainWnd == this) {
         pApp->m_pMainWnd = nullptr;
-        QCoreApplication::exit(0);
+        CWindowSystem::QuitEventLoop();
     }
     Detach();
     pWidget->hide();
@@ -743,12 +423,8 @@ void CWnd::InvalidateRect(const CRect* lpRect, bool /*bErase*/) {
     if (m_hWnd == nullptr)
         return;
     QWidget* pWidget = WidgetOf(m_hWnd);
-    if (WindowHost* pHost = HostOf(m_hWnd)) {
-        const QRect client = pHost->ClientArea();
-        pWidget->update(lpRect == nullptr ? client : ToQRect(*lpRect).translated(client.topLeft()));
-    } else {
-        pWidget->update(lpRect == nullptr ? pWidget->rect() : ToQRect(*lpRect));
-    }
+    const QRect client = ToQRect(CWindowHost::ClientArea(m_hWnd));
+    pWidget->update(lpRect == nullptr ? client : ToQRect(*lpRect).translated(client.topLeft()));
 }
 
 void CWnd::UpdateWindow() {
@@ -762,9 +438,8 @@ void CWnd::GetClientRect(CRect* lpRect) const {
         *lpRect = CRect{};
         return;
     }
-    const QRect client =
-        HostOf(m_hWnd) != nullptr ? HostOf(m_hWnd)->ClientArea() : WidgetOf(m_hWnd)->rect();
-    *lpRect = CRect{0, 0, client.width(), client.height()};
+    const CRect client = CWindowHost::ClientArea(m_hWnd);
+    *lpRect = CRect{0, 0, client.Width(), client.Height()};
 }
 
 void CWnd::GetWindowRect(CRect* lpRect) const {
@@ -818,61 +493,31 @@ int CWnd::ReleaseDC(CDC* pDC) {
 }
 
 void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, bool /*bRedraw*/) {
-    if (WindowHost* pHost = HostOf(m_hWnd))
-        pHost->ScrollBar(nBar)->setRange(nMinPos, nMaxPos);
+    CWindowHost::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos);
 }
 
 void CWnd::GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const {
-    *lpMinPos = 0;
-    *lpMaxPos = 0;
-    if (WindowHost* pHost = HostOf(m_hWnd)) {
-        if (const QScrollBar* pBar = pHost->ExistingScrollBar(nBar)) {
-            *lpMinPos = pBar->minimum();
-            *lpMaxPos = pBar->maximum();
-        }
-    }
+    CWindowHost::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos);
 }
 
 int CWnd::SetScrollPos(int nBar, int nPos, bool /*bRedraw*/) {
-    WindowHost* pHost = HostOf(m_hWnd);
-    if (pHost == nullptr)
-        return 0;
-    QScrollBar* pBar = pHost->ScrollBar(nBar);
-    const int nOld = pBar->value();
-    pBar->setValue(nPos);
-    return nOld;
+    return CWindowHost::SetScrollPos(m_hWnd, nBar, nPos);
 }
 
 int CWnd::GetScrollPos(int nBar) const {
-    WindowHost* pHost = HostOf(m_hWnd);
-    if (pHost == nullptr)
-        return 0;
-    const QScrollBar* pBar = pHost->ExistingScrollBar(nBar);
-    return pBar == nullptr ? 0 : pBar->value();
+    return CWindowHost::GetScrollPos(m_hWnd, nBar);
 }
 
 void CWnd::SetScrollPage(int nBar, int nPage) {
-    if (WindowHost* pHost = HostOf(m_hWnd))
-        pHost->ScrollBar(nBar)->setPageStep(std::max(1, nPage));
+    CWindowHost::SetScrollPage(m_hWnd, nBar, nPage);
 }
 
 void CWnd::ShowScrollBar(int nBar, bool bShow) {
-    WindowHost* pHost = HostOf(m_hWnd);
-    if (pHost == nullptr)
-        return;
-    if (nBar == SB_BOTH) {
-        pHost->ShowScrollBar(SB_HORZ, bShow);
-        pHost->ShowScrollBar(SB_VERT, bShow);
-    } else {
-        pHost->ShowScrollBar(nBar, bShow);
-    }
+    CWindowHost::ShowScrollBar(m_hWnd, nBar, bShow);
 }
 
 void CWnd::ScrollWindow(int xAmount, int yAmount) {
-    WindowHost* pHost = HostOf(m_hWnd);
-    if (pHost == nullptr)
-        return;
-    pHost->scroll(xAmount, yAmount, pHost->ClientArea());
+    CWindowHost::ScrollClientArea(m_hWnd, xAmount, yAmount);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -882,11 +527,9 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_hWnd == nullptr)
         return false;
-    QWidget* pWidget = WidgetOf(m_hWnd);
-    if (HostOf(m_hWnd) != nullptr) {
-        QCoreApplication::postEvent(pWidget, new PostedMessageEvent(message, wParam, lParam));
+    if (CWindowHost::PostMessage(m_hWnd, message, wParam, lParam))
         return true;
-    }
+    QWidget* pWidget = WidgetOf(m_hWnd);
     const HWND hWnd = m_hWnd;
     QMetaObject::invokeMethod(
         pWidget,
@@ -917,12 +560,10 @@ LRESULT CWnd::Default() {
 }
 
 bool CWnd::SetMenu(CMenu* pMenu) {
-    WindowHost* pHost = HostOf(m_hWnd);
-    if (pHost == nullptr)
+    if (!CWindowHost::IsHost(m_hWnd))
         return false;
     m_pMenu = pMenu;
-    pHost->SetMenuBar(
-        pMenu == nullptr ? nullptr : qobject_cast<QMenuBar*>(FromHandle<QWidget>(pMenu->m_hMenu)));
+    CWindowHost::SetMenuBar(m_hWnd, pMenu == nullptr ? nullptr : pMenu->m_hMenu);
     return true;
 }
 
