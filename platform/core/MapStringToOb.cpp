@@ -190,7 +190,7 @@ POSITION CMapStringToOb::GetStartPosition() const {
 void CMapStringToOb::GetNextAssoc(POSITION& rNextPosition, const std::string*& rpKey,
                                   CObject*& rValue) const {
     const CAssoc* pAssoc = reinterpret_cast<const CAssoc*>(rNextPosition);
-    assert(pAssoc != nullptr);
+    assert(pAssoc != nullptr && "a position in the map, not past its end");
     rpKey = &pAssoc->key;
     rValue = pAssoc->value;
     const CAssoc* pNext = pAssoc->pNext;

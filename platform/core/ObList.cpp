@@ -124,22 +124,22 @@ void CObList::FreeNode(CNode* pNode) {
 }
 
 CObject*& CObList::GetHead() {
-    assert(m_pNodeHead != nullptr);
+    assert(m_pNodeHead != nullptr && "the list is not empty");
     return m_pNodeHead->data;
 }
 
 CObject* CObList::GetHead() const {
-    assert(m_pNodeHead != nullptr);
+    assert(m_pNodeHead != nullptr && "the list is not empty");
     return m_pNodeHead->data;
 }
 
 CObject*& CObList::GetTail() {
-    assert(m_pNodeTail != nullptr);
+    assert(m_pNodeTail != nullptr && "the list is not empty");
     return m_pNodeTail->data;
 }
 
 CObject* CObList::GetTail() const {
-    assert(m_pNodeTail != nullptr);
+    assert(m_pNodeTail != nullptr && "the list is not empty");
     return m_pNodeTail->data;
 }
 
@@ -168,7 +168,7 @@ POSITION CObList::AddTail(CObject* newElement) {
 }
 
 void CObList::AddHead(const CObList* pNewList) {
-    assert(pNewList != nullptr);
+    assert(pNewList != nullptr && "a list to add");
     // From the other list's tail backwards, so its order is kept. Counted, so
     // that adding a list to itself ends.
     const CNode* pNode = pNewList->m_pNodeTail;
@@ -180,7 +180,7 @@ void CObList::AddHead(const CObList* pNewList) {
 }
 
 void CObList::AddTail(const CObList* pNewList) {
-    assert(pNewList != nullptr);
+    assert(pNewList != nullptr && "a list to add");
     const CNode* pNode = pNewList->m_pNodeHead;
     for (int n = pNewList->m_nCount; n > 0; --n) {
         const CNode* pNext = pNode->pNext;
@@ -190,7 +190,7 @@ void CObList::AddTail(const CObList* pNewList) {
 }
 
 CObject* CObList::RemoveHead() {
-    assert(m_pNodeHead != nullptr);
+    assert(m_pNodeHead != nullptr && "the list is not empty");
     CNode* pOld = m_pNodeHead;
     CObject* value = pOld->data;
     m_pNodeHead = pOld->pNext;
@@ -204,7 +204,7 @@ CObject* CObList::RemoveHead() {
 }
 
 CObject* CObList::RemoveTail() {
-    assert(m_pNodeTail != nullptr);
+    assert(m_pNodeTail != nullptr && "the list is not empty");
     CNode* pOld = m_pNodeTail;
     CObject* value = pOld->data;
     m_pNodeTail = pOld->pPrev;
@@ -238,53 +238,53 @@ POSITION CObList::GetTailPosition() const {
 
 CObject*& CObList::GetNext(POSITION& rPosition) {
     CNode* pNode = reinterpret_cast<CNode*>(rPosition);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     rPosition = ToPosition(pNode->pNext);
     return pNode->data;
 }
 
 CObject* CObList::GetNext(POSITION& rPosition) const {
     const CNode* pNode = reinterpret_cast<const CNode*>(rPosition);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     rPosition = ToPosition(pNode->pNext);
     return pNode->data;
 }
 
 CObject*& CObList::GetPrev(POSITION& rPosition) {
     CNode* pNode = reinterpret_cast<CNode*>(rPosition);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     rPosition = ToPosition(pNode->pPrev);
     return pNode->data;
 }
 
 CObject* CObList::GetPrev(POSITION& rPosition) const {
     const CNode* pNode = reinterpret_cast<const CNode*>(rPosition);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     rPosition = ToPosition(pNode->pPrev);
     return pNode->data;
 }
 
 CObject*& CObList::GetAt(POSITION position) {
     CNode* pNode = reinterpret_cast<CNode*>(position);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     return pNode->data;
 }
 
 CObject* CObList::GetAt(POSITION position) const {
     const CNode* pNode = reinterpret_cast<const CNode*>(position);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     return pNode->data;
 }
 
 void CObList::SetAt(POSITION pos, CObject* newElement) {
     CNode* pNode = reinterpret_cast<CNode*>(pos);
-    assert(pNode != nullptr);
+    assert(pNode != nullptr && "a position in the list");
     pNode->data = newElement;
 }
 
 void CObList::RemoveAt(POSITION position) {
     CNode* pOld = reinterpret_cast<CNode*>(position);
-    assert(pOld != nullptr);
+    assert(pOld != nullptr && "a position in the list");
     if (pOld == m_pNodeHead) {
         m_pNodeHead = pOld->pNext;
     } else {
