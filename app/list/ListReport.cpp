@@ -1,11 +1,5 @@
 #include "app/list/ListReport.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -19,6 +13,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
 #include "platform/core/Text.h"
+#include "platform/os/DriveArguments.h"
 #include "platform/os/DriveTable.h"
 
 namespace {
@@ -58,62 +53,9 @@ struct Request {
     std::vector<CDrive> drives;
 };
 
-struct DirArgument {
-    char letter;  // 0 when the next free one is to be given
-    std::string path;
-};
-
-DirArgument ParseDirArgument(const std::string& arg) {
-    if (arg.size() >= 2 && arg[1] == '=') {
-        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[0])));
-        if (letter < 'a' || letter > 'z')
-            throw UsageError("bad drive letter in '" + arg + "'");
-        if (arg.size() == 2)
-            throw UsageError("no directory after '" + arg + "'");
-        return {letter, arg.substr(2)};
-    }
-    return {0, arg};
-}
-
-void CheckReadableDirectory(const std::string& path) {
-    DIR* pDir = ::opendir(path.c_str());
-    if (pDir == nullptr)
-        throw UsageError(path + ": " + std::strerror(errno));
-    ::closedir(pDir);
-}
-
-// The drives, letters given first, the others C, D, ... in argument order.
-std::vector<CDrive> BindLetters(const std::vector<DirArgument>& dirs) {
-    std::vector<CDrive> drives;
-    auto taken = [&](char letter) {
-        return std::any_of(drives.begin(), drives.end(),
-                           [letter](const CDrive& d) { return d.letter == letter; });
-    };
-    for (const DirArgument& dir : dirs) {
-        if (dir.letter == 0)
-            continue;
-        if (taken(dir.letter))
-            throw UsageError(std::string("drive ") + dir.letter + " given twice");
-        drives.push_back({dir.letter, dir.path, {}});
-    }
-    char next = 'c';
-    for (const DirArgument& dir : dirs) {
-        if (dir.letter != 0)
-            continue;
-        while (next <= 'z' && taken(next))
-            ++next;
-        if (next > 'z')
-            throw UsageError("more directories than drive letters");
-        drives.push_back({next, dir.path, {}});
-    }
-    std::sort(drives.begin(), drives.end(),
-              [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });
-    return drives;
-}
-
 Request ParseRequest(const std::vector<std::string>& args) {
     Request request;
-    std::vector<DirArgument> dirs;
+    std::vector<CDriveArgument> dirs;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -128,20 +70,18 @@ Request ParseRequest(const std::vector<std::string>& args) {
             request.savePath = arg.substr(7);
         } else if (arg == "--") {
             for (++i; i < args.size(); ++i)
-                dirs.push_back(ParseDirArgument(args[i]));
+                dirs.push_back(ParseDriveArgument(args[i]));
         } else if (!arg.empty() && arg[0] == '-') {
             throw UsageError("unknown option '" + arg + "'");
         } else {
-            dirs.push_back(ParseDirArgument(arg));
+            dirs.push_back(ParseDriveArgument(arg));
         }
     }
     if (request.savePath && request.savePath->empty())
         throw UsageError("--save needs a file name");
     if (dirs.empty())
         throw UsageError("no directory given");
-    for (const DirArgument& dir : dirs)
-        CheckReadableDirectory(dir.path);
-    request.drives = BindLetters(dirs);
+    request.drives = BindDriveArguments(dirs);
     return request;
 }
 
@@ -206,7 +146,7 @@ int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::
     Request request;
     try {
         request = ParseRequest(args);
-    } catch (const UsageError& e) {
+    } catch (const std::runtime_error& e) {  // UsageError, CDriveArgumentError
         err << "veltrane-list: " << e.what() << " (see veltrane-list --help)\n";
         return kExitUsage;
     }

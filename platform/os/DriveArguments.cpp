@@ -1,0 +1,62 @@
+#include "platform/os/DriveArguments.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+void CheckReadableDirectory(const std::string& path) {
+    DIR* pDir = ::opendir(path.c_str());
+    if (pDir == nullptr)
+        throw CDriveArgumentError(path + ": " + std::strerror(errno));
+    ::closedir(pDir);
+}
+
+bool IsTaken(const std::vector<CDrive>& drives, char letter) {
+    return std::any_of(drives.begin(), drives.end(),
+                       [letter](const CDrive& drive) { return drive.letter == letter; });
+}
+
+}  // namespace
+
+CDriveArgument ParseDriveArgument(const std::string& arg) {
+    if (arg.size() >= 2 && arg[1] == '=') {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[0])));
+        if (letter < 'a' || letter > 'z')
+            throw CDriveArgumentError("bad drive letter in '" + arg + "'");
+        if (arg.size() == 2)
+            throw CDriveArgumentError("no directory after '" + arg + "'");
+        return {letter, arg.substr(2)};
+    }
+    return {0, arg};
+}
+
+std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments) {
+    for (const CDriveArgument& argument : arguments)
+        CheckReadableDirectory(argument.path);
+    std::vector<CDrive> drives;
+    for (const CDriveArgument& argument : arguments) {
+        if (argument.letter == 0)
+            continue;
+        if (IsTaken(drives, argument.letter))
+            throw CDriveArgumentError(std::string("drive ") + argument.letter + " given twice");
+        drives.push_back({argument.letter, argument.path, {}});
+    }
+    char next = 'c';
+    for (const CDriveArgument& argument : arguments) {
+        if (argument.letter != 0)
+            continue;
+        while (next <= 'z' && IsTaken(drives, next))
+            ++next;
+        if (next > 'z')
+            throw CDriveArgumentError("more directories than drive letters");
+        drives.push_back({next, argument.path, {}});
+    }
+    std::sort(drives.begin(), drives.end(),
+              [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });
+    return drives;
+}

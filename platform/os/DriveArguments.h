@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/os/DriveTable.h"
+
+// Why a drive argument of a command line cannot be taken, in one line.
+class CDriveArgumentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A directory named on a command line, as "DIR" or "X=DIR".
+struct CDriveArgument {
+    char letter;  // lower case; 0 when the next free one is to be given
+    std::string path;
+};
+
+// Parses one argument; a letter must be A to Z in either case and a
+// directory must follow the "=".
+CDriveArgument ParseDriveArgument(const std::string& arg);
+
+// The drives the arguments bind, in letter order: the letters given first,
+// then C, D, ... for the others in argument order. Each directory must exist
+// and be readable. Labels are the upper-cased last component, as for a drive
+// of the profile.
+std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments);
