@@ -1,9 +1,6 @@
 #include "catalogue/DriveScan.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -14,28 +11,10 @@
 #include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/os/DriveTable.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempTree.h"
 
 namespace {
-
-// Directories nested nLevels deep under root with one file at the bottom,
-// made a level at a time: the whole path is longer than a path may be.
-void MakeDeepTree(const std::string& root, int nLevels, const char* fileName) {
-    ASSERT_SYS_OK(::mkdir(root.c_str(), 0755));
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_SYS_OK(fd);
-    for (int i = 0; i < nLevels; ++i) {
-        ASSERT_SYS_OK(::mkdirat(fd, "level", 0755));
-        const int child = ::openat(fd, "level", O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_SYS_OK(child);
-        fd = child;
-    }
-    const int file = ::openat(fd, fileName, O_CREAT | O_WRONLY, 0644);
-    ::close(fd);
-    ASSERT_SYS_OK(file);
-    ::close(file);
-}
 
 // The scan's progress as a status line would show it, every text kept, and
 // a script run at each message let through, with the call's number from 1.
@@ -230,7 +209,7 @@ TEST_F(DriveScanTest, OverlappingDrivesListEachFileOnce) {
 }
 
 TEST_F(DriveScanTest, DeepTreesScanWithoutExhaustingTheStack) {
-    MakeDeepTree(m_tree.Path("c"), 2000, "BOTTOM.TXT");
+    const DeepTree deep(m_tree.Path("c"), 2000, "BOTTOM.TXT");
     Bind({{'c', m_tree.Path("c"), {}}});
     EXPECT_EQ(Scan("c\n"), 1);
     ASSERT_EQ(m_doc.m_mapNames.GetCount(), 1);

@@ -1,7 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <optional>
@@ -10,61 +7,17 @@
 #include "platform/os/DirectorySearch.h"
 #include "platform/os/RemoveFoundFile.h"
 #include "tests/os/OsTestSupport.h"
+#include "tests/support/DeepTree.h"
 #include "tests/support/TempTree.h"
 
 namespace {
 
 constexpr int kDepth = 2000;
-constexpr const char* kLevel = "level";
-
-// Makes kDepth nested directories below root, each relative to the last,
-// since their paths are far longer than one system call takes, and a file
-// at the bottom.
-void MakeDeepTree(const std::string& root) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_SYS_OK(fd);
-    for (int i = 0; i < kDepth; ++i) {
-        ASSERT_SYS_OK(::mkdirat(fd, kLevel, 0755));
-        const int next = ::openat(fd, kLevel, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        ASSERT_SYS_OK(next);
-        fd = next;
-    }
-    const int file = ::openat(fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_SYS_OK(file);
-    ASSERT_EQ(::write(file, "deep", 4), 4);
-    ::close(file);
-    ::close(fd);
-}
-
-// Removes what MakeDeepTree made, bottom up, one descriptor at a time.
-void RemoveDeepTree(const std::string& root) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int depth = 0;
-    while (fd >= 0) {
-        const int next = ::openat(fd, kLevel, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (next < 0)
-            break;
-        ::close(fd);
-        fd = next;
-        ++depth;
-    }
-    ::unlinkat(fd, "bottom.txt", 0);
-    for (; depth > 0; --depth) {
-        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(fd);
-        fd = parent;
-        ASSERT_SYS_OK(::unlinkat(fd, kLevel, AT_REMOVEDIR));
-    }
-    ::close(fd);
-}
 
 class DeepTreeTest : public testing::Test {
 protected:
-    void SetUp() override { MakeDeepTree(m_tree.Root()); }
-    void TearDown() override { RemoveDeepTree(m_tree.Root()); }
-
     TempTree m_tree;
+    DeepTree m_deep{m_tree.Root(), kDepth, "bottom.txt", "deep"};
 };
 
 TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
@@ -75,7 +28,7 @@ TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
     CDirectoryListing listing;
     for (int level = 0; level < kDepth; ++level) {
         ASSERT_TRUE(search.List(*dir, level == 0, listing)) << "level " << level;
-        const FoundEntry* entry = FindEntry(listing, kLevel);
+        const FoundEntry* entry = FindEntry(listing, DeepTree::kLevel);
         ASSERT_NE(entry, nullptr) << "level " << level;
         dir = listing.Subdirectory(*dir, *entry);
     }
