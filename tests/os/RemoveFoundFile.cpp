@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/os/DirectorySearch.h"
@@ -54,59 +55,48 @@ TEST(RemoveFoundFile, DeletesExactlyTheOneOfTwoNamesThatDifferInCase) {
     EXPECT_EQ(tree.ReadFile("A.TXT"), "upper");
 }
 
-TEST(RemoveFoundFile, RefusesAFileWhoseSizeChanged) {
-    TempTree tree;
-    tree.MakeFileWithTime("file", "short", 1'000'000'000);
-    const Found found = FindFile(tree, "file");
-    tree.MakeFileWithTime("file", "longer now", 1'000'000'000);
-    EXPECT_FALSE(Remove(found));
-    EXPECT_TRUE(PathExists(tree.Path("file")));
-}
+// What became of "file" between the search and the delete; each must keep it.
+struct IdentityFault {
+    const char* name;
+    std::function<void(const TempTree&)> change;
+    bool bSomethingLeftAtTheName = true;
+};
 
-TEST(RemoveFoundFile, RefusesAFileWhoseTimeChanged) {
-    TempTree tree;
-    tree.MakeFileWithTime("file", "same", 1'000'000'000);
-    const Found found = FindFile(tree, "file");
-    tree.MakeFileWithTime("file", "same", 1'000'000'001);
-    EXPECT_FALSE(Remove(found));
-    EXPECT_TRUE(PathExists(tree.Path("file")));
-}
+const IdentityFault kIdentityFaults[] = {
+    {"its size changed",
+     [](const TempTree& tree) { tree.MakeFileWithTime("file", "longer now", 1'000'000'000); }},
+    {"its time changed",
+     [](const TempTree& tree) { tree.MakeFileWithTime("file", "found", 1'000'000'001); }},
+    {"another file of the same size and time took its name",
+     [](const TempTree& tree) {
+         tree.MakeFileWithTime("newcomer", "found", 1'000'000'000);
+         ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
+     }},
+    {"it became read-only", [](const TempTree& tree) { tree.SetMode("file", 0444); }},
+    {"a link to it took its name",
+     [](const TempTree& tree) {
+         ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));
+         tree.MakeSymlink("elsewhere", "file");
+     }},
+    {"it is gone", [](const TempTree& tree) { ASSERT_SYS_OK(::unlink(tree.Path("file").c_str())); },
+     false},
+};
 
-TEST(RemoveFoundFile, RefusesAFileReplacedByAnotherOfTheSameName) {
-    TempTree tree;
-    tree.MakeFileWithTime("file", "same", 1'000'000'000);
-    const Found found = FindFile(tree, "file");
-    tree.MakeFileWithTime("newcomer", "same", 1'000'000'000);
-    ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
-    EXPECT_FALSE(Remove(found));
-    EXPECT_TRUE(PathExists(tree.Path("file")));
-}
-
-TEST(RemoveFoundFile, RefusesAReadOnlyFileForEveryUser) {
-    TempTree tree;
-    tree.MakeFile("file", "protected");
-    tree.SetMode("file", 0444);
-    EXPECT_FALSE(Remove(FindFile(tree, "file")));
-    EXPECT_TRUE(PathExists(tree.Path("file")));
-}
-
-TEST(RemoveFoundFile, RefusesAFileReplacedByALinkToIt) {
-    TempTree tree;
-    tree.MakeFile("file", "target");
-    const Found found = FindFile(tree, "file");
-    ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));
-    tree.MakeSymlink("elsewhere", "file");
-    EXPECT_FALSE(Remove(found));
-    EXPECT_TRUE(PathExists(tree.Path("file")));
-    EXPECT_EQ(tree.ReadFile("elsewhere"), "target");
-}
-
-TEST(RemoveFoundFile, RefusesAFileThatIsGone) {
-    TempTree tree;
-    tree.MakeFile("file");
-    const Found found = FindFile(tree, "file");
-    ASSERT_SYS_OK(::unlink(tree.Path("file").c_str()));
-    EXPECT_FALSE(Remove(found));
+TEST(RemoveFoundFile, RefusesAFileThatIsNoLongerTheOneFound) {
+    for (const IdentityFault& fault : kIdentityFaults) {
+        TempTree tree;
+        tree.MakeFileWithTime("file", "found", 1'000'000'000);
+        const Found found = FindFile(tree, "file");
+        fault.change(tree);
+        EXPECT_FALSE(Remove(found)) << fault.name;
+        struct stat st;
+        if (fault.bSomethingLeftAtTheName) {
+            EXPECT_EQ(::lstat(tree.Path("file").c_str(), &st), 0) << fault.name << ": deleted";
+        }
+        if (PathExists(tree.Path("elsewhere"))) {
+            EXPECT_EQ(tree.ReadFile("elsewhere"), "found") << fault.name;
+        }
+    }
 }
 
 TEST(RemoveFoundFile, RefusesWhenTheDirectoryWasReplaced) {
