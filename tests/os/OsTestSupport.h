@@ -5,18 +5,17 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/os/DirectorySearch.h"
+#include "tests/support/ChildProcess.h"
 
 // A listed entry copied out of its listing.
 struct ListedEntry {
@@ -85,40 +84,6 @@ inline int OpenDescriptorCount() {
     return count - 1;  // the descriptor of the listing itself
 }
 
-// Runs body in a child process and returns what it reports: empty for
-// success, kSkipped when the child could not take the situation on,
-// otherwise the failure. setUp runs first in the child (to drop privileges or
-// take a mount namespace) and returns false when it cannot.
-inline constexpr std::string_view kSkipped = "skipped";
-inline std::string RunInChild(const std::function<bool()>& setUp,
-                              const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const std::string report = setUp() ? body() : std::string(kSkipped);
-        ssize_t written = ::write(pipeFds[1], report.data(), report.size());
-        (void)written;
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        report.append(buffer, got);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed: " + report;
-    return report;
-}
-
 // For RunInChild: become the user nobody (only root can).
 inline bool BecomeNobody() {
     constexpr uid_t kNobody = 65534;
@@ -126,11 +91,3 @@ inline bool BecomeNobody() {
            ::setresgid(kNobody, kNobody, kNobody) == 0 &&
            ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
-
-#define EXPECT_CHILD_OK(report)                   \
-    do {                                          \
-        const std::string childReport = (report); \
-        if (childReport == kSkipped)              \
-            GTEST_SKIP() << "needs privileges";   \
-        EXPECT_EQ(childReport, "");               \
-    } while (0)
