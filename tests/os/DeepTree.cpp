@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/FileException.h"
 #include "platform/os/DirectorySearch.h"
 #include "tests/os/OsTestSupport.h"
 #include "tests/support/TempTree.h"
@@ -18,8 +19,8 @@ constexpr const char* kLevel = "level";
 
 // Makes kDepth nested directories below root, each relative to the last,
 // since their paths are far longer than one system call takes, and a file
-// at the bottom.
-void MakeDeepTree(const std::string& root) {
+// at the bottom, the directory bottom.
+void MakeDeepTree(const std::string& root, CNativeDirectory& bottom) {
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_SYS_OK(fd);
     for (int i = 0; i < kDepth; ++i) {
@@ -33,7 +34,14 @@ void MakeDeepTree(const std::string& root) {
     ASSERT_SYS_OK(file);
     ASSERT_EQ(::write(file, "deep", 4), 4);
     ::close(file);
+    struct stat st {};
+    ASSERT_SYS_OK(::fstat(fd, &st));
     ::close(fd);
+    bottom.path = root;
+    for (int i = 0; i < kDepth; ++i)
+        bottom.path.append("/").append(kLevel);
+    bottom.device = st.st_dev;
+    bottom.inode = st.st_ino;
 }
 
 // Removes what MakeDeepTree made, bottom up, one descriptor at a time.
@@ -60,10 +68,11 @@ void RemoveDeepTree(const std::string& root) {
 
 class DeepTreeTest : public testing::Test {
 protected:
-    void SetUp() override { MakeDeepTree(m_tree.Root()); }
+    void SetUp() override { MakeDeepTree(m_tree.Root(), m_bottom); }
     void TearDown() override { RemoveDeepTree(m_tree.Root()); }
 
     TempTree m_tree;
+    CNativeDirectory m_bottom;
 };
 
 TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
@@ -93,6 +102,28 @@ TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
     ASSERT_TRUE(again.List(*dir, false, listing));
     EXPECT_EQ(SortedNamesOf(listing), std::vector<std::string>({".", ".."}));
     EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+// A path too long for one call is opened in steps, each holding only the
+// directory it opens from and the one it opens.
+TEST_F(DeepTreeTest, OpensAPathLongerThanOneCallTakesWithTwoDescriptors) {
+    ASSERT_GT(m_bottom.path.size(), static_cast<std::size_t>(PATH_MAX) * 2);
+    const auto listWith = [&](int descriptors) {
+        return RunInChild([=] { return LimitFreeDescriptors(descriptors); },
+                          [&]() -> std::string {
+                              CDirectorySearch search;
+                              CDirectoryListing listing;
+                              try {
+                                  if (!search.List(m_bottom, false, listing))
+                                      return "not listed";
+                              } catch (const CFileException& e) {
+                                  return e.what();
+                              }
+                              return FindEntry(listing, "bottom.txt") ? "" : "no bottom.txt";
+                          });
+    };
+    EXPECT_CHILD_OK(listWith(2));
+    EXPECT_EQ(listWith(1), "Too many files are open.");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -82,6 +84,22 @@ inline int OpenDescriptorCount() {
     }
     ::closedir(fds);
     return count - 1;  // the descriptor of the listing itself
+}
+
+// For RunInChild: the child may open only count descriptors more (the
+// lowest free numbers go first, so the limit lies just past the count-th).
+inline bool LimitFreeDescriptors(int count) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    rlim_t number = 0;
+    for (int free = 0;; ++number) {
+        const bool isFree = ::fcntl(static_cast<int>(number), F_GETFD) < 0 && errno == EBADF;
+        if (isFree && free++ == count)
+            break;
+    }
+    limit.rlim_cur = number;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 // For RunInChild: become the user nobody (only root can).
