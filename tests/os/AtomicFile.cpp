@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,30 +51,32 @@ std::string Describe(const CFileException& e) {
            std::to_string(e.m_lOsError) + ") for " + e.m_strFileName;
 }
 
-// Empty when the save succeeds, else what it threw.
-std::string Save(const std::string& path, std::string_view bytes = kNew) {
+// What a save of bytes to path threw; nothing when it succeeded.
+std::optional<CFileException> SaveFailure(const std::string& path, std::string_view bytes = kNew) {
     try {
         CAtomicFile out(path);
         out.File().Write(bytes.data(), bytes.size());
         out.Commit();
-        return "";
+        return std::nullopt;
     } catch (const CFileException& e) {
-        return Describe(e);
+        return e;
     }
+}
+
+// Empty when the save succeeds, else what it threw.
+std::string Save(const std::string& path) {
+    const std::optional<CFileException> failure = SaveFailure(path);
+    return failure ? Describe(*failure) : "";
 }
 
 // Empty when the save fails with cause, naming path.
 std::string SaveFails(const std::string& path, CFileException::Cause cause) {
-    try {
-        CAtomicFile out(path);
-        out.File().Write(kNew.data(), kNew.size());
-        out.Commit();
+    const std::optional<CFileException> failure = SaveFailure(path);
+    if (!failure)
         return "the save succeeded";
-    } catch (const CFileException& e) {
-        if (e.m_cause != cause || e.m_strFileName != path)
-            return Describe(e);
-        return "";
-    }
+    if (failure->m_cause != cause || failure->m_strFileName != path)
+        return Describe(*failure);
+    return "";
 }
 
 ino_t InodeOf(const std::string& path) {
