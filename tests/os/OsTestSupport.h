@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FileException.h"
 #include "platform/os/DirectorySearch.h"
 #include "tests/support/ChildProcess.h"
 
@@ -89,6 +90,9 @@ inline int OpenDescriptorCount() {
 // For RunInChild: the child may open only count descriptors more (the
 // lowest free numbers go first, so the limit lies just past the count-th).
 inline bool LimitFreeDescriptors(int count) {
+    // The undefined-behaviour sanitizer checks the type of an object the
+    // first time with a pipe; a type it has seen is checked from its cache.
+    (void)CFileException(CFileException::tooManyOpenFiles, EMFILE, "").what();
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return false;
