@@ -48,7 +48,7 @@ std::string LinkTargetOf(const std::string& link, const std::string& reported) {
         CFileException::ThrowOsError(ENAMETOOLONG, reported);
     target.resize(static_cast<std::size_t>(length));
     const std::size_t slash = link.rfind('/');
-    if (target.front() == '/' || slash == npos)
+    if (target.empty() || target.front() == '/' || slash == npos)
         return target;
     return link.substr(0, slash + 1) + target;
 }
