@@ -156,8 +156,6 @@ void CVeltraneDoc::Serialize(CArchive& ar) {
     }
     // A record's line cannot be read back, so only an empty list loads; a
     // list of records is refused before anything of it enters the catalogue.
-    std::uint16_t wCount = 0;
-    ar >> wCount;
-    if (wCount != 0)
+    if (ar.ReadCount() != 0)
         throw CArchiveException(CArchiveException::badClass);
 }

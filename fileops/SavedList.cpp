@@ -5,11 +5,5 @@
 
 void WriteSavedList(CVeltraneDoc& doc, const std::string& path) {
     CAtomicFile out(path);
-    try {
-        doc.WriteTo(out);
-    } catch (CFileException& e) {
-        // The temporary file's name means nothing to the user.
-        e.m_strFileName = path;
-        throw;
-    }
+    doc.WriteTo(out);
 }

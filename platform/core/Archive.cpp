@@ -11,7 +11,13 @@ namespace {
 constexpr std::uint16_t kNullTag = 0x0000;
 constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kClassTag = 0x8000;  // | the index of a class already in the stream
-constexpr std::uint32_t kMaxMapCount = 0x3FFE;
+// An index past 0x7FFE does not fit a tag: this word, then the index in 32
+// bits, with this bit set for a class.
+constexpr std::uint16_t kBigIndexTag = 0x7FFF;
+constexpr std::uint32_t kBigClassBit = 0x80000000;
+constexpr std::uint32_t kMaxMapCount = 0x7FFFFFFF;
+// Counts of 0xFFFF and more follow this word in 32 bits.
+constexpr std::uint16_t kBigCountTag = 0xFFFF;
 constexpr std::size_t kMinBufSize = 16;
 
 }  // namespace
@@ -112,6 +118,38 @@ CArchive& CArchive::operator>>(std::uint16_t& w) {
     return *this;
 }
 
+CArchive& CArchive::operator<<(std::uint32_t dw) {
+    return *this << static_cast<std::uint16_t>(dw & 0xFFFF) << static_cast<std::uint16_t>(dw >> 16);
+}
+
+CArchive& CArchive::operator>>(std::uint32_t& dw) {
+    std::uint16_t low = 0;
+    std::uint16_t high = 0;
+    *this >> low >> high;
+    dw = static_cast<std::uint32_t>(high) << 16 | low;
+    return *this;
+}
+
+void CArchive::WriteCount(std::size_t nCount) {
+    if (nCount < kBigCountTag) {
+        *this << static_cast<std::uint16_t>(nCount);
+        return;
+    }
+    if (nCount > 0xFFFFFFFF)
+        throw CArchiveException(CArchiveException::badIndex);
+    *this << kBigCountTag << static_cast<std::uint32_t>(nCount);
+}
+
+std::uint32_t CArchive::ReadCount() {
+    std::uint16_t word = 0;
+    *this >> word;
+    if (word != kBigCountTag)
+        return word;
+    std::uint32_t count = 0;
+    *this >> count;
+    return count;
+}
+
 void CArchive::FillBuffer(std::size_t nBytesNeeded) {
     if (m_pFile == nullptr)
         throw CArchiveException(CArchiveException::generic);
@@ -131,10 +169,18 @@ void CArchive::CheckCount() {
         throw CArchiveException(CArchiveException::badIndex);
 }
 
+void CArchive::WriteIndex(std::uint32_t nIndex, bool bClass) {
+    if (nIndex < kBigIndexTag) {
+        *this << static_cast<std::uint16_t>(bClass ? kClassTag | nIndex : nIndex);
+    } else {
+        *this << kBigIndexTag << (bClass ? kBigClassBit | nIndex : nIndex);
+    }
+}
+
 void CArchive::WriteClass(const CRuntimeClass* pClass) {
     const auto found = m_storedIndexes.find(pClass);
     if (found != m_storedIndexes.end()) {
-        *this << static_cast<std::uint16_t>(kClassTag | found->second);
+        WriteIndex(found->second, true);
         return;
     }
     CheckCount();
@@ -157,7 +203,7 @@ void CArchive::WriteObject(const CObject* pOb) {
     const void* key = dynamic_cast<const void*>(pOb);
     const auto found = m_storedIndexes.find(key);
     if (found != m_storedIndexes.end()) {
-        *this << static_cast<std::uint16_t>(found->second);
+        WriteIndex(found->second, false);
         return;
     }
     const CRuntimeClass* pClass = pOb->GetRuntimeClass();
@@ -170,46 +216,42 @@ void CArchive::WriteObject(const CObject* pOb) {
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 
-const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested) {
-    std::uint16_t tag = 0;
-    *this >> tag;
-    if (tag != kNewClassTag && (tag & kClassTag) == 0) {
-        throw CArchiveException(CArchiveException::badIndex);
+std::uint32_t CArchive::ReadReference(std::uint16_t tag) {
+    if (tag == kBigIndexTag) {
+        std::uint32_t reference = 0;
+        *this >> reference;
+        return reference;
     }
-    return ReadClass(pClassRefRequested, tag);
+    if (tag & kClassTag)
+        return kBigClassBit | (tag & ~kClassTag);
+    return tag;
 }
 
-const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested,
-                                         std::uint16_t tag) {
-    const CRuntimeClass* pClass = nullptr;
-    if (tag == kNewClassTag) {
-        std::uint16_t schema = 0;
-        std::uint16_t nameLength = 0;
-        *this >> schema >> nameLength;
-        std::string name(nameLength, '\0');
-        if (Read(name.data(), nameLength) != nameLength) {
-            throw CArchiveException(CArchiveException::endOfFile);
-        }
-        pClass = CRuntimeClass::Load(name);
-        if (pClass == nullptr)
-            throw CArchiveException(CArchiveException::badClass);
-        if (pClass->m_wSchema != schema)
-            throw CArchiveException(CArchiveException::badSchema);
-        CheckCount();
-        m_loaded.push_back(pClass);
-        m_loadedIsClass.push_back(true);
-        ++m_nMapCount;
-    } else {
-        const std::uint32_t index = tag & ~kClassTag;
-        if (index >= m_loaded.size() || !m_loadedIsClass[index]) {
-            throw CArchiveException(CArchiveException::badIndex);
-        }
-        pClass = static_cast<const CRuntimeClass*>(m_loaded[index]);
+const CRuntimeClass* CArchive::ReadNewClass() {
+    std::uint16_t schema = 0;
+    std::uint16_t nameLength = 0;
+    *this >> schema >> nameLength;
+    std::string name(nameLength, '\0');
+    if (Read(name.data(), nameLength) != nameLength) {
+        throw CArchiveException(CArchiveException::endOfFile);
     }
-    if (pClassRefRequested != nullptr && !pClass->IsDerivedFrom(pClassRefRequested)) {
+    const CRuntimeClass* pClass = CRuntimeClass::Load(name);
+    if (pClass == nullptr)
         throw CArchiveException(CArchiveException::badClass);
-    }
+    if (pClass->m_wSchema != schema)
+        throw CArchiveException(CArchiveException::badSchema);
+    CheckCount();
+    m_loaded.push_back(pClass);
+    m_loadedIsClass.push_back(true);
+    ++m_nMapCount;
     return pClass;
+}
+
+const void* CArchive::LoadedAt(std::uint32_t nIndex, bool bClass) const {
+    if (nIndex >= m_loaded.size() || m_loadedIsClass[nIndex] != bClass) {
+        throw CArchiveException(CArchiveException::badIndex);
+    }
+    return m_loaded[nIndex];
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
@@ -220,19 +262,25 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     if (tag == kNullTag)
         return nullptr;
 
-    if (tag != kNewClassTag && (tag & kClassTag) == 0) {
-        // An object already read.
-        if (tag >= m_loaded.size() || m_loadedIsClass[tag]) {
-            throw CArchiveException(CArchiveException::badIndex);
+    const CRuntimeClass* pClass = nullptr;
+    if (tag == kNewClassTag) {
+        pClass = ReadNewClass();
+    } else {
+        const std::uint32_t reference = ReadReference(tag);
+        if ((reference & kBigClassBit) == 0) {
+            // An object already read.
+            CObject* pOb = static_cast<CObject*>(const_cast<void*>(LoadedAt(reference, false)));
+            if (pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested)) {
+                throw CArchiveException(CArchiveException::badClass);
+            }
+            return pOb;
         }
-        CObject* pOb = static_cast<CObject*>(const_cast<void*>(m_loaded[tag]));
-        if (pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested)) {
-            throw CArchiveException(CArchiveException::badClass);
-        }
-        return pOb;
+        pClass = static_cast<const CRuntimeClass*>(LoadedAt(reference & ~kBigClassBit, true));
+    }
+    if (pClassRefRequested != nullptr && !pClass->IsDerivedFrom(pClassRefRequested)) {
+        throw CArchiveException(CArchiveException::badClass);
     }
 
-    const CRuntimeClass* pClass = ReadClass(pClassRefRequested, tag);
     CheckCount();
     std::unique_ptr<CObject> pOb(pClass->CreateObject());
     if (pOb == nullptr)

@@ -28,7 +28,9 @@ public:
 // framework's object tags: 0xFFFF before a class written for the first time
 // (then schema, name length and name), 0x8000 | index for a class already
 // written, and the index of an object already written. Classes and objects
-// share one numbering that starts at 1; past 0x3FFE the stream is full.
+// share one numbering that starts at 1 and counts in 32 bits; an index past
+// 0x7FFE is written as 0x7FFF and then the index in 32 bits, its top bit set
+// for a class.
 class CArchive {
 public:
     enum Mode { store = 0, load = 1 };
@@ -49,6 +51,14 @@ public:
     // 16-bit values, little-endian. Reading past the end throws endOfFile.
     CArchive& operator<<(std::uint16_t w);
     CArchive& operator>>(std::uint16_t& w);
+    CArchive& operator<<(std::uint32_t dw);
+    CArchive& operator>>(std::uint32_t& dw);
+
+    // The count before the elements of a collection: a 16-bit word below
+    // 0xFFFF, else 0xFFFF and the count in 32 bits. More than 32 bits can
+    // count throws badIndex.
+    void WriteCount(std::size_t nCount);
+    std::uint32_t ReadCount();
 
     void WriteObject(const CObject* pOb);
     // Creates the object from its registered class and lets it load itself.
@@ -64,9 +74,13 @@ public:
 
 private:
     void FillBuffer(std::size_t nBytesNeeded);
+    void WriteIndex(std::uint32_t nIndex, bool bClass);
     void WriteClass(const CRuntimeClass* pClass);
-    const CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested);
-    const CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested, std::uint16_t tag);
+    // A tag that refers to a class or an object already in the stream, in
+    // 32 bits, its top bit set for a class.
+    std::uint32_t ReadReference(std::uint16_t tag);
+    const CRuntimeClass* ReadNewClass();
+    const void* LoadedAt(std::uint32_t nIndex, bool bClass) const;
     void CheckCount();
 
     CFile* m_pFile;  // non-owning

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -18,6 +19,71 @@ bool IsRegularFile(int fd) {
 
 [[noreturn]] void ThrowErrno(const std::string& fileName) {
     CFileException::ThrowOsError(errno, fileName);
+}
+
+CFileException OsFailure(int error, const std::string& fileName) {
+    return CFileException(CFileException::OsErrorToCause(error), error, fileName);
+}
+
+int SystemFlagsFor(unsigned openFlags) {
+    int flags = O_CLOEXEC;
+    if (openFlags & CFile::modeReadWrite) {
+        flags |= O_RDWR;
+    } else if (openFlags & CFile::modeWrite) {
+        flags |= O_WRONLY;
+    } else {
+        flags |= O_RDONLY;
+    }
+    if (openFlags & CFile::modeCreate) {
+        flags |= O_CREAT;
+        // Emptied only once the lock is held, so a file another holds is left alone.
+        if (!(openFlags & CFile::shareExclusive))
+            flags |= O_TRUNC;
+    }
+    // Opening a pipe would wait for its other end.
+    if (openFlags & CFile::regularFileOnly)
+        flags |= O_NONBLOCK;
+    return flags;
+}
+
+// The failure to open fileName. Asked for a regular file, what the path names
+// comes first: a socket cannot be opened at all, a device may refuse access.
+CFileException OpenFailure(int error, unsigned openFlags, const std::string& fileName) {
+    struct stat st;
+    if ((openFlags & CFile::regularFileOnly) && ::stat(fileName.c_str(), &st) == 0 &&
+        !S_ISREG(st.st_mode)) {
+        return CFileException::NotRegularFile(st.st_mode, fileName);
+    }
+    return OsFailure(error, fileName);
+}
+
+// Refuses fd unless it is a regular file, then lets it block as usual.
+std::optional<CFileException> RefuseUnlessRegular(int fd, const std::string& fileName) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return OsFailure(errno, fileName);
+    if (!S_ISREG(st.st_mode))
+        return CFileException::NotRegularFile(st.st_mode, fileName);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        return OsFailure(errno, fileName);
+    return std::nullopt;
+}
+
+// Takes the exclusive lock, then empties the file when asked to create it.
+std::optional<CFileException> LockExclusively(int fd, bool create, const std::string& fileName) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (errno == EWOULDBLOCK)
+            return CFileException(CFileException::sharingViolation, errno, fileName);
+        return OsFailure(errno, fileName);
+    }
+    if (create && IsRegularFile(fd) && ::ftruncate(fd, 0) != 0)
+        return OsFailure(errno, fileName);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -36,53 +102,26 @@ bool CFile::Open(const std::string& fileName, unsigned openFlags, CFileException
     Abort();
     m_strFileName = fileName;
 
-    int flags = O_CLOEXEC;
-    if (openFlags & modeReadWrite) {
-        flags |= O_RDWR;
-    } else if (openFlags & modeWrite) {
-        flags |= O_WRONLY;
-    } else {
-        flags |= O_RDONLY;
-    }
-    const bool exclusive = (openFlags & shareExclusive) != 0;
-    const bool create = (openFlags & modeCreate) != 0;
-    if (create) {
-        flags |= O_CREAT;
-        // Emptied only once the lock is held, so a file another holds is left alone.
-        if (!exclusive)
-            flags |= O_TRUNC;
-    }
-
     int fd;
     do {
-        fd = ::open(fileName.c_str(), flags, 0666);
+        fd = ::open(fileName.c_str(), SystemFlagsFor(openFlags), 0666);
     } while (fd < 0 && errno == EINTR);
 
-    int error = 0;
-    CFileException::Cause cause = CFileException::none;
+    std::optional<CFileException> failure;
     if (fd < 0) {
-        error = errno;
-        cause = CFileException::OsErrorToCause(error);
-    } else if (exclusive) {
-        int rc;
-        do {
-            rc = ::flock(fd, LOCK_EX | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            error = errno;
-            cause = error == EWOULDBLOCK ? CFileException::sharingViolation
-                                         : CFileException::OsErrorToCause(error);
-        } else if (create && IsRegularFile(fd) && ::ftruncate(fd, 0) != 0) {
-            error = errno;
-            cause = CFileException::OsErrorToCause(error);
-        }
-        if (error != 0)
+        failure = OpenFailure(errno, openFlags, fileName);
+    } else {
+        if (openFlags & regularFileOnly)
+            failure = RefuseUnlessRegular(fd, fileName);
+        if (!failure && (openFlags & shareExclusive))
+            failure = LockExclusively(fd, (openFlags & modeCreate) != 0, fileName);
+        if (failure)
             ::close(fd);
     }
 
-    if (error != 0) {
+    if (failure) {
         if (pError != nullptr)
-            *pError = CFileException(cause, error, fileName);
+            *pError = std::move(*failure);
         return false;
     }
     m_hFile = fd;
@@ -106,6 +145,12 @@ void CFile::Abort() {
         return;
     ::close(m_hFile);
     m_hFile = -1;
+}
+
+void CFile::Attach(int hFile, const std::string& fileName) {
+    Abort();
+    m_hFile = hFile;
+    m_strFileName = fileName;
 }
 
 std::size_t CFile::Read(void* lpBuf, std::size_t nCount) {

@@ -1,5 +1,7 @@
 #include "platform/core/FileException.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 CFileException::Cause CFileException::OsErrorToCause(int osError) {
@@ -42,6 +44,12 @@ void CFileException::ThrowOsError(int osError, const std::string& fileName) {
     throw CFileException(OsErrorToCause(osError), osError, fileName);
 }
 
+CFileException CFileException::NotRegularFile(mode_t mode, const std::string& fileName) {
+    if (S_ISDIR(mode))
+        return CFileException(isDirectory, EISDIR, fileName);
+    return CFileException(notRegularFile, 0, fileName);
+}
+
 const char* CFileException::what() const noexcept {
     switch (m_cause) {
         case none:
@@ -74,6 +82,10 @@ const char* CFileException::what() const noexcept {
             return "Destination disk drive is full.";
         case endOfFile:
             return "An attempt was made to access beyond the end of the file.";
+        case isDirectory:
+            return "The path names a directory, not a file.";
+        case notRegularFile:
+            return "The path names a device, pipe or socket, not a file.";
     }
     return "An unexpected error occurred.";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/core/Exception.h"
@@ -23,6 +25,8 @@ public:
         lockViolation,
         diskFull,
         endOfFile,
+        isDirectory,     // a directory where a file was asked for
+        notRegularFile,  // a pipe, socket or device where a file was asked for
     };
 
     CFileException(Cause cause, int osError, std::string fileName)
@@ -31,6 +35,9 @@ public:
     // The cause an errno value stands for.
     static Cause OsErrorToCause(int osError);
     [[noreturn]] static void ThrowOsError(int osError, const std::string& fileName);
+    // The refusal of a file that is not a regular file, by its type (st_mode):
+    // isDirectory for a directory, notRegularFile for every other kind.
+    static CFileException NotRegularFile(mode_t mode, const std::string& fileName);
 
     const char* what() const noexcept override;
 

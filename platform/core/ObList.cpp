@@ -357,17 +357,13 @@ POSITION CObList::FindIndex(int nIndex) const {
 
 void CObList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        // The count is a 16-bit word in the stream.
-        if (m_nCount > 0xFFFF)
-            throw CArchiveException(CArchiveException::badIndex);
-        ar << static_cast<std::uint16_t>(m_nCount);
+        ar.WriteCount(static_cast<std::size_t>(m_nCount));
         for (const CNode* pNode = m_pNodeHead; pNode != nullptr; pNode = pNode->pNext) {
             ar.WriteObject(pNode->data);
         }
     } else {
-        std::uint16_t count = 0;
-        ar >> count;
-        for (std::uint16_t i = 0; i < count; ++i)
+        const std::uint32_t count = ar.ReadCount();
+        for (std::uint32_t i = 0; i < count; ++i)
             AddTail(ar.ReadObject(nullptr));
     }
 }

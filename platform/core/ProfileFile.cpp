@@ -1,6 +1,5 @@
 #include "platform/core/ProfileFile.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +8,16 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "platform/core/File.h"
+#include "platform/core/ReplacementFile.h"
 
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -161,50 +166,57 @@ std::size_t KeyInsertPosition(const std::vector<std::string>& lines, const CSect
     return last + 1;
 }
 
-// The whole file; false, with errno, when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    text.clear();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return false;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
+// A profile larger than this is no profile this program wrote: reading it
+// whole (a link to /dev/zero never ends) could take all the memory there is.
+constexpr std::size_t kMaxProfileBytes = std::size_t(1) << 20;
+
+// Says on standard error, once for each file and cause, that a profile is
+// not read: the program goes on with its defaults.
+void WarnIgnored(const std::string& path, std::string_view cause) {
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    std::string line = Concat(path, ": ", cause);
+    line += ", ignored\n";
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (warned.insert(line).second)
+        std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+// How reading a profile went. A missing file is an empty profile; one
+// refused (not a regular file, too large, unreadable) must not be replaced
+// by what little a write knows.
+enum class ProfileRead { read, missing, refused };
+
+// Reads only a regular file, and never waits on a pipe.
+ProfileRead ReadProfileText(const std::string& path, std::string& text) {
+    text.clear();
+    CFile file;
+    CFileException error(CFileException::none, 0, path);
+    if (!file.Open(path, CFile::modeRead | CFile::regularFileOnly, &error)) {
+        if (error.m_cause == CFileException::isDirectory) {
+            WarnIgnored(path, "a directory");
+        } else if (error.m_cause == CFileException::notRegularFile) {
+            WarnIgnored(path, "not a regular file");
         }
-        if (n == 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        return error.m_lOsError == ENOENT ? ProfileRead::missing : ProfileRead::refused;
     }
-    return true;
+    try {
+        char buffer[8192];
+        std::size_t got;
+        do {
+            got = file.Read(buffer, sizeof buffer);
+            text.append(buffer, got);
+            if (text.size() > kMaxProfileBytes) {
+                text.clear();
+                WarnIgnored(path, "larger than 1 MiB");
+                return ProfileRead::refused;
+            }
+        } while (got == sizeof buffer);
+    } catch (const CFileException&) {
+        text.clear();
+        return ProfileRead::refused;
+    }
+    return ProfileRead::read;
 }
 
 // Creates the directories of path that are missing (as private directories,
@@ -225,48 +237,35 @@ bool MakeDirectories(const std::string& directory) {
     return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Writes text to a temporary file beside target and renames it over target.
+// Writes text to a temporary file beside the file path names and renames it
+// over that file. Anything but a regular file (a pipe, a link to a device)
+// is left alone.
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    // The file a symbolic link names is the one to replace, not the link.
-    std::string target = path;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
-    const std::size_t slash = target.rfind('/');
-    if (slash != npos && !MakeDirectories(target.substr(0, slash == 0 ? 1 : slash)))
+    try {
+        const CSaveTarget target = ResolveSaveTarget(path);
+        if (target.status && !S_ISREG(target.status->st_mode))
+            return false;
+        const std::size_t slash = target.path.rfind('/');
+        if (slash != npos && !MakeDirectories(target.path.substr(0, slash == 0 ? 1 : slash)))
+            return false;
+        CReplacementFile out(target, path);
+        out.File().Write(text.data(), text.size());
+        out.Commit();
+        return true;
+    } catch (const CFileException&) {
         return false;
-
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);  // one thread: the mask is back at once
-        ::umask(mask);
-        mode = 0666 & ~mask;
     }
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 && errno != EINTR)
-        ok = false;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
 }
 
 }  // namespace
 
 CProfileFile CProfileFile::Parse(std::string_view text) {
     CProfileFile profile;
+    // Editors that save UTF-8 may put a byte order mark before the first line.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        profile.m_bByteOrderMark = true;
+        text.remove_prefix(kByteOrderMark.size());
+    }
     if (text.empty())
         return profile;
     std::size_t begin = 0;
@@ -287,7 +286,7 @@ CProfileFile CProfileFile::Parse(std::string_view text) {
 
 CProfileFile CProfileFile::Read(const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (ReadProfileText(path, text) != ProfileRead::read)
         return CProfileFile();
     return Parse(text);
 }
@@ -303,6 +302,10 @@ std::optional<std::string> CProfileFile::Get(std::string_view section, std::stri
         }
     }
     return std::nullopt;
+}
+
+bool CProfileFile::HasSection(std::string_view section) const {
+    return FindSection(m_lines, section).header != npos;
 }
 
 std::vector<std::string> CProfileFile::Keys(std::string_view section) const {
@@ -387,10 +390,12 @@ void CProfileFile::Remove(std::string_view section, std::string_view key) {
 
 std::string CProfileFile::Text() const {
     std::string text;
-    std::size_t size = 0;
+    std::size_t size = kByteOrderMark.size();
     for (const std::string& line : m_lines)
         size += line.size() + 1;
     text.reserve(size);
+    if (m_bByteOrderMark)
+        text += kByteOrderMark;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         text += m_lines[i];
         if (i + 1 < m_lines.size() || m_bFinalNewline)
@@ -432,9 +437,7 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                const std::string* value, const std::string& path) {
     std::string original;
-    // A missing file is an empty profile; one that exists but cannot be read
-    // must not be replaced by what little this call knows.
-    if (!ReadWholeFile(path, original) && errno != ENOENT)
+    if (ReadProfileText(path, original) == ProfileRead::refused)
         return false;
     CProfileFile profile = CProfileFile::Parse(original);
     if (value != nullptr) {

@@ -8,7 +8,8 @@ struct stat;
 
 // An open directory, closed when the object goes. It is opened by its path,
 // whatever the path's length: a path the system finds too long is opened in
-// steps, each relative to the last, and only one descriptor is open at a time.
+// steps, each relative to the last, with at most two descriptors open at a
+// time (the one it opens from and the one it opens).
 class CDirectoryDescriptor {
 public:
     enum class LastComponent { follow, noFollow };

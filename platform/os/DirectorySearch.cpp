@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "platform/core/FileException.h"
 #include "platform/os/DirectoryDescriptor.h"
 #include "platform/os/FileAccess.h"
 #include "platform/os/PackedTime.h"
@@ -61,6 +63,28 @@ bool ReadWhole(int fd, std::vector<char>& buffer, std::size_t& used) {
     }
 }
 
+bool IsSameDirectory(const struct stat& st, const CNativeDirectory& dir) {
+    return S_ISDIR(st.st_mode) && st.st_dev == dir.device && st.st_ino == dir.inode;
+}
+
+// A directory that cannot be read for want of descriptors or memory is no
+// empty directory: the program has failed, not the disk, and the search
+// must not go on as if the directory held nothing.
+void ThrowIfOutOfResources(int error, const std::string& path) {
+    if (error == ENOMEM)
+        throw std::bad_alloc();
+    if (error == EMFILE || error == ENFILE)
+        throw CFileException(CFileException::tooManyOpenFiles, error, path);
+}
+
+// fstat, where only a failure of the program throws.
+bool StatusOf(int fd, const std::string& path, struct stat& st) {
+    if (::fstat(fd, &st) == 0)
+        return true;
+    ThrowIfOutOfResources(errno, path);
+    return false;
+}
+
 bool IsOnReadOnlyVolume(int fd) {
     struct statvfs volume;
     return ::fstatvfs(fd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
@@ -97,14 +121,19 @@ std::optional<CNativeDirectory> CDirectorySearch::OpenRoot(const std::string& ro
     // The real path, so that every path built below it is free of symbolic links.
     const std::unique_ptr<char, decltype(&std::free)> real(::realpath(rootPath.c_str(), nullptr),
                                                            &std::free);
-    if (!real)
-        return std::nullopt;
-    CNativeDirectory root{real.get(), 0, 0};
-    CDirectoryDescriptor opened(root.path, LastComponent::follow);
-    struct stat st;
-    if (!opened.IsOpen() || ::fstat(opened.Fd(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!real) {
+        ThrowIfOutOfResources(errno, rootPath);
         return std::nullopt;
     }
+    CNativeDirectory root{real.get(), 0, 0};
+    CDirectoryDescriptor opened(root.path, LastComponent::follow);
+    if (!opened.IsOpen()) {
+        ThrowIfOutOfResources(errno, root.path);
+        return std::nullopt;
+    }
+    struct stat st;
+    if (!StatusOf(opened.Fd(), root.path, st) || !S_ISDIR(st.st_mode))
+        return std::nullopt;
     root.device = st.st_dev;
     root.inode = st.st_ino;
     return root;
@@ -114,16 +143,20 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
     out.Clear();
     out.m_device = dir.device;
     const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
-    if (!opened.IsOpen())
+    if (!opened.IsOpen()) {
+        ThrowIfOutOfResources(errno, dir.path);
         return false;
+    }
     struct stat self;
-    if (!opened.IsStill(dir, self))
+    if (!StatusOf(opened.Fd(), dir.path, self) || !IsSameDirectory(self, dir))
         return false;
     if (!m_entered.emplace(dir.device, dir.inode).second)
         return false;
     std::size_t used = 0;
-    if (!ReadWhole(opened.Fd(), m_buffer, used))
+    if (!ReadWhole(opened.Fd(), m_buffer, used)) {
+        ThrowIfOutOfResources(errno, dir.path);
         return false;
+    }
     const bool readOnlyVolume = IsOnReadOnlyVolume(opened.Fd());
 
     // Room for every entry and name that may be kept, made before the first
@@ -163,6 +196,7 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
         struct statx st;
         if (::statx(opened.Fd(), entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields,
                     &st) != 0) {
+            ThrowIfOutOfResources(errno, dir.path);
             continue;  // gone since the directory was read
         }
         const bool isDirectory = S_ISDIR(st.stx_mode);

@@ -36,14 +36,17 @@ public:
     // The root of a drive, by its real path (rootPath with its symbolic links
     // resolved, so that no path built below it goes through one), or nothing
     // when the directory does not exist or cannot be opened (a drive with no
-    // disk in it).
+    // disk in it). Throws as List does when the program runs out.
     std::optional<CNativeDirectory> OpenRoot(const std::string& rootPath);
 
     // Lists dir into out, in the directory's own order: "." and ".." first
     // unless dir is a drive's root, then every regular file and directory
     // whose name does not begin with "." and that lies on dir's filesystem.
-    // A directory that cannot be read, is no longer the one found, or was
-    // already listed in this search lists as empty; returns false then.
+    // A directory that cannot be read (no permission, gone), is no longer the
+    // one found, or was already listed in this search lists as empty; returns
+    // false then. Running out is the program's failure, not the directory's:
+    // std::bad_alloc for memory (ENOMEM), CFileException tooManyOpenFiles
+    // with the errno and dir's path for descriptors (EMFILE, ENFILE).
     bool List(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out);
 
 private:

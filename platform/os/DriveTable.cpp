@@ -132,6 +132,20 @@ std::string_view LastComponentOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// A quoted value may still have blanks inside its quotes.
+std::string_view TrimmedValue(std::string_view value) {
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return value.substr(first, value.find_last_not_of(" \t\r") - first + 1);
+}
+
+// A value of the Drives section that can be a drive's root. A NUL byte would
+// cut the path short on its way to the system.
+bool IsAbsoluteDirectoryPath(std::string_view value) {
+    return !value.empty() && value.front() == '/' && value.find('\0') == std::string_view::npos;
+}
+
 std::string WithoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
@@ -312,22 +326,24 @@ CDriveTable::CDriveTable(std::vector<CDrive> drives) : m_drives(std::move(drives
 
 std::optional<CDriveTable> CDriveTable::FromProfile(const std::string& profilePath) {
     const CProfileFile profile = CProfileFile::Read(profilePath);
+    if (!profile.HasSection(kDrivesSection))
+        return std::nullopt;
     std::vector<CDrive> drives;
     for (char key = 'A'; key <= 'Z'; ++key) {
         const std::optional<std::string> value =
             profile.Get(kDrivesSection, std::string_view(&key, 1));
         if (!value)
             continue;
-        const std::size_t first = value->find_first_not_of(" \t");
-        const std::size_t last = value->find_last_not_of(" \t\r");
-        if (first == std::string::npos || (*value)[first] != '/')
+        const char letter = static_cast<char>(key - 'A' + 'a');
+        const std::string_view path = TrimmedValue(*value);
+        if (!IsAbsoluteDirectoryPath(path)) {
+            drives.push_back({letter, {}, {}});
             continue;
-        std::string root = WithoutTrailingSlashes(value->substr(first, last - first + 1));
+        }
+        std::string root = WithoutTrailingSlashes(std::string(path));
         std::string label = LabelIn83Form(LastComponentOf(root));
-        drives.push_back({static_cast<char>(key - 'A' + 'a'), std::move(root), std::move(label)});
+        drives.push_back({letter, std::move(root), std::move(label)});
     }
-    if (drives.empty())
-        return std::nullopt;
     return CDriveTable(std::move(drives));
 }
 

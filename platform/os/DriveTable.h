@@ -8,7 +8,7 @@
 // A drive: a letter bound to a directory, its root.
 struct CDrive {
     char letter;        // lower case, 'a' to 'z'
-    std::string root;   // native absolute path
+    std::string root;   // native absolute path; empty for a drive with no disk in it
     std::string label;  // volume label in 8.3 label form ("DATADISK.001"), empty for none
 };
 
@@ -20,7 +20,9 @@ public:
 
     // The profile's section "Drives" (keys A to Z, values absolute
     // directories); labels are the upper-cased last component of each
-    // directory. Nothing when the section has no such key.
+    // directory. A key whose value is no absolute path (relative, empty, with
+    // a NUL byte) is a drive with no disk in it: no root, no label. Nothing
+    // only when the profile has no such section.
     static std::optional<CDriveTable> FromProfile(const std::string& profilePath);
     // The mounted filesystems a user calls disks, from mountinfo text: "/" is
     // C, then D, E, ... for the other real filesystems in mount-point order,

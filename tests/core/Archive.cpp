@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/File.h"
@@ -74,17 +75,12 @@ void DeleteAll(CObList& list) {
 
 // Deletes each distinct object of a loaded list once.
 void DeleteDistinct(CObList& list) {
-    std::vector<CObject*> seen;
+    std::unordered_set<CObject*> seen;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         CObject* p = list.GetNext(pos);
-        bool known = false;
-        for (CObject* q : seen)
-            known = known || q == p;
-        if (!known)
-            seen.push_back(p);
+        if (seen.insert(p).second)
+            delete p;
     }
-    for (CObject* p : seen)
-        delete p;
     list.RemoveAll();
 }
 
@@ -281,36 +277,111 @@ TEST(Archive, DestructorFlushesAnArchiveNotClosed) {
     EXPECT_EQ(tree.ReadFile("f"), "");
 }
 
-TEST(Archive, SixteenThousandThreeHundredEightyRecordsSaveAndOneMoreThrows) {
-    TempTree tree;
-    std::vector<std::unique_ptr<CFileInfo>> infos;
-    CObList list;
-    for (int i = 0; i < 16380; ++i) {
-        infos.push_back(std::make_unique<CFileInfo>(std::to_string(i)));
-        list.AddTail(infos.back().get());
-    }
-    ASSERT_NO_THROW(Store(list, tree.Path("full")));
-    CObList loaded;
-    ASSERT_NO_THROW(Load(loaded, tree.Path("full")));
-    EXPECT_EQ(loaded.GetCount(), 16380);
-    EXPECT_EQ(static_cast<CFileInfo*>(loaded.GetTail())->m_line, "16379");
-    DeleteAll(loaded);
+// The count of a list as the stream holds it.
+std::string CountBytes(std::uint32_t count) {
+    if (count < 0xFFFF)
+        return Bytes({int(count & 0xFF), int(count >> 8)});
+    return Bytes({0xFF, 0xFF, int(count & 0xFF), int(count >> 8 & 0xFF), int(count >> 16 & 0xFF),
+                  int(count >> 24)});
+}
 
-    infos.push_back(std::make_unique<CFileInfo>("one more"));
-    list.AddTail(infos.back().get());
+TEST(Archive, CountsBelow0xFFFFAreAWordAndFromThereOnTheEscapeAndThirtyTwoBits) {
+    TempTree tree;
+    const std::pair<std::uint32_t, std::string> rows[] = {
+        {0, Bytes({0x00, 0x00})},
+        {16380, Bytes({0xFC, 0x3F})},
+        {0xFFFE, Bytes({0xFE, 0xFF})},
+        {0xFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+        {70000, Bytes({0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
+        {0xFFFFFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+    };
+    for (const auto& [count, bytes] : rows) {
+        {
+            CFile file(tree.Path("count"), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&file, CArchive::store);
+            ar.WriteCount(count);
+            ar.Close();
+        }
+        EXPECT_EQ(tree.ReadFile("count"), bytes) << count;
+        EXPECT_EQ(CountBytes(count), bytes) << count;
+        CFile file(tree.Path("count"), CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(ar.ReadCount(), count);
+    }
+    CFile file(tree.Path("count"), CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&file, CArchive::store);
     try {
-        Store(list, tree.Path("over"));
+        ar.WriteCount(std::size_t(1) << 32);
         FAIL() << "did not throw";
     } catch (const CArchiveException& e) {
         EXPECT_EQ(e.m_cause, CArchiveException::badIndex);
     }
+    ar.Abort();
+}
 
-    // A stream that claims more than the limit is refused when read as well.
-    std::string stream = tree.ReadFile("full");
-    stream[0] = char(16381 & 0xFF);
-    stream[1] = char(16381 >> 8);
-    stream += Bytes({0x01, 0x80}) + "x\r\n";
-    EXPECT_EQ(LoadFailure(stream), CArchiveException::badIndex);
+TEST(Archive, ListsOfAnyLengthSaveAndLoadByteForByte) {
+    TempTree tree;
+    std::vector<std::unique_ptr<CFileInfo>> infos;
+    for (int i = 0; i < 70000; ++i)
+        infos.push_back(std::make_unique<CFileInfo>(std::to_string(i)));
+    // 16,380 filled the old numbering; 0xFFFF is the first count of the escape form.
+    for (const std::uint32_t length : {16380u, 16381u, 0xFFFEu, 0xFFFFu, 70000u}) {
+        CObList list;
+        std::string expected = CountBytes(length) + kHeader;
+        for (std::uint32_t i = 0; i < length; ++i) {
+            list.AddTail(infos[i].get());
+            if (i > 0)
+                expected += Bytes({0x01, 0x80});  // the class, already in the stream
+            expected += infos[i]->m_line + "\r\n";
+        }
+        ASSERT_NO_THROW(Store(list, tree.Path("list"))) << length;
+        EXPECT_TRUE(tree.ReadFile("list") == expected) << length << " records";
+        CObList loaded;
+        ASSERT_NO_THROW(Load(loaded, tree.Path("list"))) << length;
+        EXPECT_EQ(loaded.GetCount(), int(length));
+        EXPECT_EQ(static_cast<CFileInfo*>(loaded.GetTail())->m_line, std::to_string(length - 1));
+        DeleteAll(loaded);
+    }
+}
+
+TEST(Archive, ReferencesPastIndex0x7FFETakeTheEscapeAndThirtyTwoBits) {
+    TempTree tree;
+    // Class 1 and objects 2 to 0x8000: the last fills a tag no more.
+    std::vector<std::unique_ptr<CFileInfo>> infos;
+    CObList list;
+    for (int i = 0; i < 0x7FFF; ++i) {
+        infos.push_back(std::make_unique<CFileInfo>("f"));
+        list.AddTail(infos.back().get());
+    }
+    CNote first;
+    first.m_value = 0x1111;
+    CNote second;
+    second.m_value = 0x2222;
+    list.AddTail(infos.front().get());  // object 2 again
+    list.AddTail(infos.back().get());   // object 0x8000 again
+    list.AddTail(&first);               // class 0x8001, object 0x8002
+    list.AddTail(&second);              // class 0x8001 again, object 0x8003
+    Store(list, tree.Path("list"));
+    const std::string tail = Bytes({0x02, 0x00}) + Bytes({0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00}) +
+                             Bytes({0xFF, 0xFF, 0x02, 0x00, 0x05, 0x00}) + "CNote" +
+                             Bytes({0x11, 0x11}) + Bytes({0xFF, 0x7F, 0x01, 0x80, 0x00, 0x80}) +
+                             Bytes({0x22, 0x22});
+    const std::string stream = tree.ReadFile("list");
+    EXPECT_EQ(stream.substr(0, 2), CountBytes(0x7FFF + 4));
+    ASSERT_GT(stream.size(), tail.size());
+    EXPECT_EQ(stream.substr(stream.size() - tail.size()), tail);
+
+    CObList loaded;
+    Load(loaded, tree.Path("list"));
+    ASSERT_EQ(loaded.GetCount(), 0x7FFF + 4);
+    std::vector<CObject*> objects;
+    for (POSITION pos = loaded.GetHeadPosition(); pos != nullptr;)
+        objects.push_back(loaded.GetNext(pos));
+    EXPECT_EQ(objects[0x7FFF], objects[0]);
+    EXPECT_EQ(objects[0x7FFF + 1], objects[0x7FFE]);
+    ASSERT_TRUE(objects[0x7FFF + 3]->IsKindOf(RUNTIME_CLASS(CNote)));
+    EXPECT_EQ(static_cast<CNote*>(objects[0x7FFF + 3])->m_value, 0x2222);
+    DeleteDistinct(loaded);
 }
 
 TEST(Archive, TruncatedStreamIsEndOfFile) {
@@ -321,10 +392,15 @@ TEST(Archive, TruncatedStreamIsEndOfFile) {
     list.AddTail(&first);
     list.AddTail(&second);
     Store(list, tree.Path("list"));
-    const std::string stream = tree.ReadFile("list");
-    ASSERT_EQ(LoadFailure(stream), CArchiveException::none);
-    for (std::size_t length = 0; length < stream.size(); ++length) {
-        EXPECT_EQ(LoadFailure(stream.substr(0, length)), CArchiveException::endOfFile) << length;
+    // And the escaped forms of the count and of a reference, cut inside their 32 bits.
+    const std::string escaped = Bytes({0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00}) + kHeader + "a\r\n" +
+                                Bytes({0xFF, 0x7F, 0x02, 0x00, 0x00, 0x00});
+    for (const std::string& stream : {tree.ReadFile("list"), escaped}) {
+        ASSERT_EQ(LoadFailure(stream), CArchiveException::none);
+        for (std::size_t length = 0; length < stream.size(); ++length) {
+            EXPECT_EQ(LoadFailure(stream.substr(0, length)), CArchiveException::endOfFile)
+                << length;
+        }
     }
 }
 
@@ -346,8 +422,19 @@ TEST(Archive, MalformedStreams) {
     EXPECT_EQ(LoadFailure(Bytes({0x01, 0x00, 0x05, 0x00})), CArchiveException::badIndex);
     EXPECT_EQ(LoadFailure(Bytes({0x02, 0x00}) + kHeader + "a\r\n" + Bytes({0x01, 0x00})),
               CArchiveException::badIndex);
-    // The same stream read well.
+    // The same, past the indexes a tag holds.
+    EXPECT_EQ(LoadFailure(Bytes({0x01, 0x00, 0xFF, 0x7F, 0x05, 0x00, 0x00, 0x00})),
+              CArchiveException::badIndex);
+    EXPECT_EQ(LoadFailure(Bytes({0x01, 0x00, 0xFF, 0x7F, 0x01, 0x00, 0x00, 0x80})),
+              CArchiveException::badIndex);
+    EXPECT_EQ(LoadFailure(Bytes({0x02, 0x00}) + kHeader + "a\r\n" +
+                          Bytes({0xFF, 0x7F, 0x01, 0x00, 0x00, 0x00})),
+              CArchiveException::badIndex);
+    // The same stream read well, with either form of reference.
     EXPECT_EQ(LoadFailure(Bytes({0x02, 0x00}) + kHeader + "a\r\n" + Bytes({0x02, 0x00})),
+              CArchiveException::none);
+    EXPECT_EQ(LoadFailure(Bytes({0x02, 0x00}) + kHeader + "a\r\n" +
+                          Bytes({0xFF, 0x7F, 0x02, 0x00, 0x00, 0x00})),
               CArchiveException::none);
 }
 

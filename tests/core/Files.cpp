@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <iostream>
 #include <string>
 
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempTree.h"
 
 TEST(FileException, CausesFromErrno) {
@@ -57,7 +60,7 @@ TEST(FileException, ThrowOsErrorCarriesCauseErrorAndName) {
         EXPECT_STREQ(e.what(), "Destination disk drive is full.");
     }
     // Every cause has a short text of its own.
-    for (int cause = CFileException::none; cause <= CFileException::endOfFile; ++cause) {
+    for (int cause = CFileException::none; cause <= CFileException::notRegularFile; ++cause) {
         const CFileException e(static_cast<CFileException::Cause>(cause), 0, "");
         EXPECT_GT(std::strlen(e.what()), 5u);
     }
@@ -159,6 +162,67 @@ TEST(File, OpenFailureFillsTheError) {
     } catch (const CFileException& e) {
         EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     }
+}
+
+TEST(File, OpenForARegularFileOnlyRefusesEveryOtherKindAtOnce) {
+    TempTree tree;
+    struct Row {
+        const char* kind;
+        std::function<std::string()> make;  // the path; empty when it cannot be made here
+        CFileException::Cause cause;
+    };
+    const Row rows[] = {
+        {"pipe", [&] { return tree.MakeFifo("fifo"), tree.Path("fifo"); },
+         CFileException::notRegularFile},
+        {"socket", [&] { return tree.MakeSocket("socket"), tree.Path("socket"); },
+         CFileException::notRegularFile},
+        {"directory", [&] { return tree.MakeDir("dir"), tree.Path("dir"); },
+         CFileException::isDirectory},
+        {"character device", [] { return std::string("/dev/null"); },
+         CFileException::notRegularFile},
+        {"endless character device", [] { return std::string("/dev/zero"); },
+         CFileException::notRegularFile},
+        {"block device",
+         [&] { return tree.MakeBlockDevice("block") ? tree.Path("block") : std::string(); },
+         CFileException::notRegularFile},
+        {"link to a pipe",
+         [&] {
+             return tree.MakeFifo("fifo2"), tree.MakeSymlink("fifo2", "link"), tree.Path("link");
+         },
+         CFileException::notRegularFile},
+        {"link to a directory",
+         [&] { return tree.MakeSymlink("dir", "dirlink"), tree.Path("dirlink"); },
+         CFileException::isDirectory},
+        {"missing file", [&] { return tree.Path("missing"); }, CFileException::fileNotFound},
+    };
+    for (const Row& row : rows) {
+        const std::string path = row.make();
+        if (path.empty()) {
+            std::cout << "no " << row.kind << " can be made here\n";
+            continue;
+        }
+        // An open that waits on the pipe ends the child.
+        EXPECT_CHILD_OK(
+            RunInChild([] { return ::alarm(10), true; },
+                       [&]() -> std::string {
+                           CFile file;
+                           CFileException error(CFileException::none, 0, "");
+                           if (file.Open(path, CFile::modeRead | CFile::regularFileOnly, &error))
+                               return "opened";
+                           if (error.m_cause != row.cause || error.m_strFileName != path)
+                               return std::string("refused with ") + error.what() + " for " +
+                                      error.m_strFileName;
+                           return "";
+                       }))
+            << row.kind;
+    }
+
+    // A regular file opens, and reads as it would without the flag.
+    tree.MakeFile("plain", "bytes");
+    CFile file(tree.Path("plain"), CFile::modeRead | CFile::regularFileOnly);
+    EXPECT_EQ(::fcntl(file.GetHandle(), F_GETFL) & O_NONBLOCK, 0);
+    char bytes[8];
+    EXPECT_EQ(std::string(bytes, file.Read(bytes, sizeof bytes)), "bytes");
 }
 
 TEST(File, ShareExclusiveRefusesASecondOpener) {

@@ -3,15 +3,19 @@
 #include "platform/core/ProfileFile.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -85,6 +89,7 @@ TEST(ProfileFile, UntouchedTextIsIdentical) {
         "[A]\r\nk = v \r\n\r\n",         // CRLF
         "\n\n[ A ]\n\tk\t=\tv\t\n;x\n",  // blanks everywhere
         "junk\n=no key\n[unclosed\n",
+        "\xEF\xBB\xBF[A]\nk=v\n",  // a byte order mark
     };
     for (const char* text : texts) {
         EXPECT_EQ(CProfileFile::Parse(text).Text(), text)
@@ -111,6 +116,14 @@ TEST(ProfileFile, LookupIgnoresCaseAndTrims) {
     EXPECT_EQ(odd.Get("spaced", "key"), "=x");
     EXPECT_EQ(odd.Get("spaced", "empty"), "");
     EXPECT_EQ(odd.Get("spaced", "\"q\""), "");
+
+    // A byte order mark at the very start is no part of the first line.
+    CProfileFile marked = CProfileFile::Parse("\xEF\xBB\xBF[Drives]\nC=/x\n");
+    EXPECT_TRUE(marked.HasSection("drives"));
+    EXPECT_EQ(marked.Get("Drives", "C"), "/x");
+    marked.Set("Drives", "D", "/y");
+    EXPECT_EQ(marked.Text(), "\xEF\xBB\xBF[Drives]\nC=/x\nD=/y\n");
+    EXPECT_FALSE(CProfileFile::Parse("[A]\n\xEF\xBB\xBF[B]\n").HasSection("B"));
 }
 
 TEST(ProfileFile, FirstOfRepeatedNamesWins) {
@@ -337,6 +350,102 @@ TEST(ProfileFile, WritesThroughASymbolicLink) {
     ASSERT_EQ(::lstat(tree.Path("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(tree.ReadFile("real/VELTRANE.INI"), "[A]\nk=2\n");
+}
+
+TEST(ProfileFile, AHostileProfileNeitherHangsNorFloodsAndIsNeverReplaced) {
+    const std::string padding(2 << 20, ';');
+    struct Row {
+        const char* kind;
+        std::function<void(const TempTree&)> make;  // makes VELTRANE.INI
+        const char* warning;                        // empty for none
+        bool written;                               // whether a write succeeds
+    };
+    const Row rows[] = {
+        {"pipe", [](const TempTree& t) { t.MakeFifo("VELTRANE.INI"); }, "not a regular file",
+         false},
+        {"link to /dev/zero", [](const TempTree& t) { t.MakeSymlink("/dev/zero", "VELTRANE.INI"); },
+         "not a regular file", false},
+        {"directory", [](const TempTree& t) { t.MakeDir("VELTRANE.INI"); }, "a directory", false},
+        {"2 MiB file",
+         [&](const TempTree& t) { t.MakeFile("VELTRANE.INI", "[A]\nk=1\n" + padding); },
+         "larger than 1 MiB", false},
+        {"link to a file that does not exist yet",
+         [](const TempTree& t) {
+             t.MakeDir("real");
+             t.MakeSymlink("real/VELTRANE.INI", "VELTRANE.INI");
+         },
+         "", true},
+    };
+    for (const Row& row : rows) {
+        TempTree tree;
+        row.make(tree);
+        const std::string path = tree.Path("VELTRANE.INI");
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        const std::string errors = tree.Path("errors");
+        // Reading a pipe or /dev/zero whole would hang the child: the alarm ends it.
+        EXPECT_CHILD_OK(RunInChild(
+            [&] {
+                ::alarm(10);
+                const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                return fd >= 0 && ::dup2(fd, STDERR_FILENO) == STDERR_FILENO;
+            },
+            [&]() -> std::string {
+                if (!CProfileFile::Read(path).Text().empty())
+                    return "read something";
+                if (GetPrivateProfileString("A", "k", "default", path) != "default" ||
+                    GetPrivateProfileInt("A", "k", 7, path) != 7) {
+                    return "no default";
+                }
+                const std::string value = "2";
+                if (WritePrivateProfileString("A", "k", &value, path) != row.written)
+                    return row.written ? "not written" : "written";
+                return "";
+            }))
+            << row.kind;
+        const std::string warning =
+            row.warning[0] == '\0' ? "" : path + ": " + row.warning + ", ignored\n";
+        EXPECT_EQ(ReadWholeFile(errors), warning) << row.kind << ": one line, however often read";
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << row.kind << " left as it was";
+        EXPECT_EQ(after.st_ino, before.st_ino) << row.kind << " left as it was";
+        if (row.written) {
+            EXPECT_EQ(tree.ReadFile("real/VELTRANE.INI"), "[A]\nk=2\n") << "through the link";
+        }
+    }
+
+    TempTree tree;
+    tree.MakeFile("VELTRANE.INI", "[A]\nk=1\n" + std::string((1 << 20) - 8, ';'));
+    EXPECT_EQ(GetPrivateProfileString("A", "k", "", tree.Path("VELTRANE.INI")), "1")
+        << "a file of 1 MiB is read";
+}
+
+TEST(ProfileFile, AWriteIsOnTheDiskBeforeItReplacesTheProfile) {
+    TempTree tree;
+    tree.MakeFile("VELTRANE.INI", "[A]\nk=1\n");
+    const std::string path = tree.Path("VELTRANE.INI");
+    const ino_t old = InodeOf(path);
+    const std::string value = "2";
+    EXPECT_CHILD_OK(RunInChild([&] { return RecordSyncs(path); },
+                               [&]() -> std::string {
+                                   if (!WritePrivateProfileString("A", "k", &value, path))
+                                       return "not written";
+                                   return SyncOrderReport(path, old);
+                               }));
+    EXPECT_EQ(tree.ReadFile("VELTRANE.INI"), "[A]\nk=2\n");
+
+    // A write that cannot be synced fails and leaves the profile as it was.
+    EXPECT_CHILD_OK(RunInChild(
+        [] {
+            return FailSystemCalls({{__NR_fsync, EIO}});
+        },
+        [&] {
+            const std::string third = "3";
+            return WritePrivateProfileString("A", "k", &third, path) ? "written" : "";
+        }));
+    EXPECT_EQ(tree.ReadFile("VELTRANE.INI"), "[A]\nk=2\n");
+    EXPECT_EQ(DirectoryEntries(tree.Root()), (std::set<std::string>{"VELTRANE.INI"}));
 }
 
 TEST(ProfileFile, ProfileFilePathFollowsXdg) {

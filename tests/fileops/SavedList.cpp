@@ -13,6 +13,8 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/FileException.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -88,24 +90,65 @@ TEST_F(SavedListTest, SavingTwiceGivesIdenticalBytes) {
     EXPECT_EQ(ReadWholeFile(Target()), first);
 }
 
-TEST_F(SavedListTest, TheLargestListSavesAndOneMoreRecordIsRefusedLeavingTheOldFile) {
-    FilePairs(m_doc, 8190);
-    WriteSavedList(m_doc, Target());
-    const std::string saved = ReadWholeFile(Target());
-    EXPECT_EQ(saved.substr(0, 2), std::string("\xFC\x3F", 2)) << "16,380 records";
+// The count before the records: a word below 0xFFFF, else 0xFFFF and 32 bits.
+std::string CountBytes(std::uint32_t count) {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int length) {
+        for (int i = 0; i < length; ++i)
+            bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    if (count < 0xFFFF) {
+        put(count, 2);
+    } else {
+        put(0xFFFF, 2);
+        put(count, 4);
+    }
+    return bytes;
+}
 
-    CVeltraneDoc larger;
-    FilePairs(larger, 8191);
-    EXPECT_THROW(WriteSavedList(larger, Target()), CArchiveException);
-    EXPECT_EQ(ReadWholeFile(Target()), saved) << "a failed save leaves the file as it was";
-    const auto entries = std::distance(std::filesystem::directory_iterator(m_tree.Root()),
-                                       std::filesystem::directory_iterator());
-    EXPECT_EQ(entries, 1) << "no temporary file left beside it";
+// The saved list of the catalogue's duplicate list, built from its records.
+std::string ExpectedSavedList(CVeltraneDoc& doc) {
+    std::string bytes = CountBytes(static_cast<std::uint32_t>(doc.m_listDuplicates.GetCount()));
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        bytes += pos == doc.m_listDuplicates.GetHeadPosition() ? kClassHeader
+                                                               : std::string("\x01\x80", 2);
+        bytes += static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos))->RecordLine();
+    }
+    return bytes;
+}
+
+TEST_F(SavedListTest, ListsOfAnyLengthAreSavedWithTheirCountInItsForm) {
+    // 16,380 records were the most the old numbering held; their bytes stay as they were.
+    struct Row {
+        int names;
+        std::string count;
+    };
+    const Row rows[] = {{8190, std::string("\xFC\x3F", 2)},
+                        {10000, std::string("\x20\x4E", 2)},
+                        {35000, std::string("\xFF\xFF\x70\x11\x01\x00", 6)}};
+    for (const Row& row : rows) {
+        CVeltraneDoc doc;
+        FilePairs(doc, row.names);
+        WriteSavedList(doc, Target());
+        const std::string saved = ReadWholeFile(Target());
+        EXPECT_EQ(saved.substr(0, row.count.size()), row.count) << 2 * row.names << " records";
+        EXPECT_TRUE(saved == ExpectedSavedList(doc)) << 2 * row.names << " records";
+    }
 }
 
 TEST_F(SavedListTest, AFailedFirstSaveLeavesNoFileBehind) {
-    FilePairs(m_doc, 8191);
-    EXPECT_THROW(WriteSavedList(m_doc, Target()), CArchiveException);
+    FilePairs(m_doc, 100);
+    const std::string report =
+        RunInChild([] { return LimitFileSize(64); },
+                   [&]() -> std::string {
+                       try {
+                           WriteSavedList(m_doc, Target());
+                           return "saved";
+                       } catch (const CFileException& e) {
+                           return e.m_cause == CFileException::diskFull ? "" : e.what();
+                       }
+                   });
+    EXPECT_EQ(report, "");
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(m_tree.Root(), ec)) << "no target, no temporary file";
 }
@@ -165,10 +208,20 @@ void Load(CVeltraneDoc& doc, const std::string& path) {
 
 TEST_F(SavedListTest, OpeningASavedListOfRecordsIsRefusedAndChangesNothing) {
     FileTwoAutoexecs(m_doc);
-    WriteSavedList(m_doc, Target());
-    EXPECT_THROW(Load(m_doc, Target()), CArchiveException);
-    EXPECT_EQ(m_doc.m_listDuplicates.GetCount(), 2);
-    EXPECT_EQ(m_doc.m_mapNames.GetCount(), 1);
+    // Either form of the count.
+    for (const int names : {1, 35000}) {
+        CVeltraneDoc saved;
+        FilePairs(saved, names);
+        WriteSavedList(saved, Target());
+        try {
+            Load(m_doc, Target());
+            ADD_FAILURE() << 2 * names << " records: opened";
+        } catch (const CArchiveException& e) {
+            EXPECT_STREQ(e.what(), "Unexpected file format.");
+        }
+        EXPECT_EQ(m_doc.m_listDuplicates.GetCount(), 2);
+        EXPECT_EQ(m_doc.m_mapNames.GetCount(), 1);
+    }
 }
 
 TEST_F(SavedListTest, AnEmptySavedListOpensAndAddsNothing) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/FileException.h"
 #include "platform/os/DirectorySearch.h"
 #include "platform/os/RemoveFoundFile.h"
 #include "tests/os/OsTestSupport.h"
@@ -18,6 +19,8 @@ class DeepTreeTest : public testing::Test {
 protected:
     TempTree m_tree;
     DeepTree m_deep{m_tree.Root(), kDepth, "bottom.txt", "deep"};
+    const CNativeDirectory m_bottom{m_deep.BottomPath(), m_deep.BottomDevice(),
+                                    m_deep.BottomInode()};
 };
 
 TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
@@ -47,6 +50,28 @@ TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
     ASSERT_TRUE(again.List(*dir, false, listing));
     EXPECT_EQ(SortedNamesOf(listing), std::vector<std::string>({".", ".."}));
     EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+// A path too long for one call is opened in steps, each holding only the
+// directory it opens from and the one it opens.
+TEST_F(DeepTreeTest, OpensAPathLongerThanOneCallTakesWithTwoDescriptors) {
+    ASSERT_GT(m_bottom.path.size(), static_cast<std::size_t>(PATH_MAX) * 2);
+    const auto listWith = [&](int descriptors) {
+        return RunInChild([=] { return LimitFreeDescriptors(descriptors); },
+                          [&]() -> std::string {
+                              CDirectorySearch search;
+                              CDirectoryListing listing;
+                              try {
+                                  if (!search.List(m_bottom, false, listing))
+                                      return "not listed";
+                              } catch (const CFileException& e) {
+                                  return e.what();
+                              }
+                              return FindEntry(listing, "bottom.txt") ? "" : "no bottom.txt";
+                          });
+    };
+    EXPECT_CHILD_OK(listWith(2));
+    EXPECT_EQ(listWith(1), "Too many files are open.");
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/core/FileException.h"
 #include "platform/os/FileAccess.h"
 #include "platform/os/PackedTime.h"
 #include "tests/os/OsTestSupport.h"
+#include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -352,6 +356,83 @@ TEST(DirectorySearch, ListsAnUnreadableDirectoryAsEmpty) {
         EXPECT_CHILD_OK(RunInChild(BecomeNobody, list));
     } else {
         EXPECT_EQ(list(), "");
+    }
+}
+
+// Running out of descriptors or memory is no empty directory, whichever call
+// runs out; a directory that cannot be read for itself still lists as empty.
+TEST(DirectorySearch, RunningOutIsAFailureOfTheSearchNotAnEmptyDirectory) {
+    TempTree tree;
+    tree.MakeFile("dir/file");
+    const CNativeDirectory dir = NativeDirectoryAt(tree.Path("dir"));
+    const std::string tooMany =
+        "too many open files (" + std::to_string(EMFILE) + ") in " + dir.path;
+    struct Row {
+        const char* fault;
+        std::function<bool()> setUp;
+        std::string outcome;
+        bool ofOpenRoot;  // whether OpenRoot makes the failing call too
+    };
+    const Row rows[] = {
+        {"no descriptor left", [] { return LimitFreeDescriptors(0); }, tooMany, true},
+        {"no descriptor left in the system",
+         [] {
+             return FailSystemCalls({{__NR_openat, ENFILE}});
+         },
+         "too many open files (" + std::to_string(ENFILE) + ") in " + dir.path, true},
+        {"no memory to open",
+         [] {
+             return FailSystemCalls({{__NR_openat, ENOMEM}});
+         },
+         "out of memory", true},
+        {"no memory for the directory's status",
+         [] {
+             return FailSystemCalls({{__NR_fstat, ENOMEM}, {__NR_newfstatat, ENOMEM}});
+         },
+         "out of memory", true},
+        {"no memory to read the entries",
+         [] {
+             return FailSystemCalls({{__NR_getdents64, ENOMEM}});
+         },
+         "out of memory", false},
+        {"no memory for an entry's status",
+         [] {
+             return FailSystemCalls({{__NR_statx, ENOMEM}});
+         },
+         "out of memory", false},
+        {"no permission",
+         [] {
+             return FailSystemCalls({{__NR_openat, EACCES}});
+         },
+         "empty", true},
+    };
+    const auto outcome = [](const std::function<bool()>& action) -> std::string {
+        try {
+            return action() ? "listed" : "empty";
+        } catch (const std::bad_alloc&) {
+            return "out of memory";
+        } catch (const CFileException& e) {
+            if (e.m_cause != CFileException::tooManyOpenFiles)
+                return e.what();
+            return "too many open files (" + std::to_string(e.m_lOsError) + ") in " +
+                   e.m_strFileName;
+        }
+    };
+    for (const Row& row : rows) {
+        EXPECT_CHILD_OK(RunInChild(row.setUp, [&]() -> std::string {
+            CDirectorySearch search;
+            CDirectoryListing listing;
+            const std::string listed = outcome([&] { return search.List(dir, false, listing); });
+            if (listed != row.outcome)
+                return "List: " + listed;
+            if (listed == "empty" && !listing.Entries().empty())
+                return "entries left";
+            const std::string opened =
+                outcome([&] { return search.OpenRoot(dir.path).has_value(); });
+            if (row.ofOpenRoot && opened != row.outcome)
+                return "OpenRoot: " + opened;
+            return "";
+        })) << row.fault;
     }
 }
 

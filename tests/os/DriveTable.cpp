@@ -168,6 +168,7 @@ TEST(DriveTableFromProfile, BindsLettersToTheDirectoriesOfTheDrivesSection) {
     ASSERT_TRUE(table);
     ExpectDrives(*table, {{'c', "/home/ann", "ANN"},
                           {'d', "/srv/data-disk-number-one", "DATA-DIS.K-N"},
+                          {'e', "", ""},
                           {'f', "/", ""},
                           {'z', "/no/such/directory", "DIRECTOR.Y"}});
     // A drive whose directory is missing has no disk in it.
@@ -175,14 +176,47 @@ TEST(DriveTableFromProfile, BindsLettersToTheDirectoriesOfTheDrivesSection) {
     EXPECT_FALSE(search.OpenRoot(table->Find('z')->root));
 }
 
-TEST(DriveTableFromProfile, IsNothingWithoutADriveKey) {
+TEST(DriveTableFromProfile, AnInvalidEntryIsADriveWithNoDiskNotTheWholeSystem) {
+    struct Row {
+        const char* fault;
+        std::string text;
+        std::vector<ExpectedDrive> drives;
+    };
+    const Row rows[] = {
+        {"relative directory", "[Drives]\nC=relative/dir\n", {{'c', "", ""}}},
+        {"empty value", "[Drives]\nC=\n", {{'c', "", ""}}},
+        {"blank value", "[Drives]\nC=\"  \"\n", {{'c', "", ""}}},
+        {"NUL byte, not cut short", std::string("[Drives]\nC=/tmp\0/x\n", 19), {{'c', "", ""}}},
+        {"invalid beside valid",
+         "[Drives]\nC=/home/ann\nD=data\n",
+         {{'c', "/home/ann", "ANN"}, {'d', "", ""}}},
+        {"byte order mark before the section",
+         "\xEF\xBB\xBF[Drives]\nC=/home/ann\n",
+         {{'c', "/home/ann", "ANN"}}},
+        {"no drive key at all", "[Drives]\nCD=/media/cdrom\n1=/one\n", {}},
+        {"an empty section", "[Drives]\n", {}},
+    };
+    for (const Row& row : rows) {
+        TempTree tree;
+        tree.MakeFile("VELTRANE.INI", row.text);
+        const std::optional<CDriveTable> table =
+            CDriveTable::FromProfile(tree.Path("VELTRANE.INI"));
+        ASSERT_TRUE(table) << row.fault << ": the mounted filesystems were taken";
+        SCOPED_TRACE(row.fault);
+        ExpectDrives(*table, row.drives);
+        for (const CDrive& drive : table->Drives()) {
+            if (drive.root.empty()) {
+                CDirectorySearch search;
+                EXPECT_FALSE(search.OpenRoot(drive.root)) << row.fault << ": no disk in it";
+            }
+        }
+    }
+}
+
+TEST(DriveTableFromProfile, IsNothingOnlyWithoutADrivesSection) {
     TempTree tree;
     tree.MakeFile("none.ini", "[Settings]\nC=/home\n");
-    tree.MakeFile("empty.ini", "[Drives]\n");
-    tree.MakeFile("other.ini", "[Drives]\nCD=/media/cdrom\n1=/one\n");
     EXPECT_FALSE(CDriveTable::FromProfile(tree.Path("none.ini")));
-    EXPECT_FALSE(CDriveTable::FromProfile(tree.Path("empty.ini")));
-    EXPECT_FALSE(CDriveTable::FromProfile(tree.Path("other.ini")));
     EXPECT_FALSE(CDriveTable::FromProfile(tree.Path("missing.ini")));
 }
 
@@ -193,6 +227,10 @@ TEST(CurrentDrives, TakesTheBoundTableThenTheProfileThenTheMounts) {
 
     tree.MakeFile("VELTRANE.INI", "[Drives]\nD=" + tree.Path("data") + "\n");
     ExpectDrives(CurrentDrives(), {{'d', tree.Path("data"), "DATA"}});
+
+    // An entry that is no directory is a drive with no disk, not the whole system.
+    tree.MakeFile("VELTRANE.INI", "[Drives]\nC=relative/dir\n");
+    ExpectDrives(CurrentDrives(), {{'c', "", ""}});
 
     tree.MakeFile("VELTRANE.INI", "[Settings]\n");
     const CDriveTable mounted = CurrentDrives();

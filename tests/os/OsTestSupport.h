@@ -4,19 +4,21 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/FileException.h"
 #include "platform/os/DirectorySearch.h"
+#include "tests/support/ChildProcess.h"
 
 // A listed entry copied out of its listing.
 struct ListedEntry {
@@ -85,38 +87,23 @@ inline int OpenDescriptorCount() {
     return count - 1;  // the descriptor of the listing itself
 }
 
-// Runs body in a child process and returns what it reports: empty for
-// success, kSkipped when the child could not take the situation on,
-// otherwise the failure. setUp runs first in the child (to drop privileges or
-// take a mount namespace) and returns false when it cannot.
-inline constexpr std::string_view kSkipped = "skipped";
-inline std::string RunInChild(const std::function<bool()>& setUp,
-                              const std::function<std::string()>& body) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return "fork failed";
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        const std::string report = setUp() ? body() : std::string(kSkipped);
-        ssize_t written = ::write(pipeFds[1], report.data(), report.size());
-        (void)written;
-        ::_exit(0);
+// For RunInChild: the child may open only count descriptors more (the
+// lowest free numbers go first, so the limit lies just past the count-th).
+inline bool LimitFreeDescriptors(int count) {
+    // The undefined-behaviour sanitizer checks the type of an object the
+    // first time with a pipe; a type it has seen is checked from its cache.
+    (void)CFileException(CFileException::tooManyOpenFiles, EMFILE, "").what();
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return false;
+    rlim_t number = 0;
+    for (int free = 0;; ++number) {
+        const bool isFree = ::fcntl(static_cast<int>(number), F_GETFD) < 0 && errno == EBADF;
+        if (isFree && free++ == count)
+            break;
     }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        report.append(buffer, got);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed: " + report;
-    return report;
+    limit.rlim_cur = number;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
 // For RunInChild: become the user nobody (only root can).
@@ -126,11 +113,3 @@ inline bool BecomeNobody() {
            ::setresgid(kNobody, kNobody, kNobody) == 0 &&
            ::setresuid(kNobody, kNobody, kNobody) == 0;
 }
-
-#define EXPECT_CHILD_OK(report)                   \
-    do {                                          \
-        const std::string childReport = (report); \
-        if (childReport == kSkipped)              \
-            GTEST_SKIP() << "needs privileges";   \
-        EXPECT_EQ(childReport, "");               \
-    } while (0)

@@ -29,6 +29,14 @@ DeepTree::DeepTree(std::string root, int nLevels, std::string_view fileName, std
     }
     if (fd < 0)
         return;
+    m_bottomPath = m_root;
+    for (int i = 0; i < nLevels; ++i)
+        m_bottomPath.append("/").append(kLevel);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        m_bottomDevice = st.st_dev;
+        m_bottomInode = st.st_ino;
+    }
     const int file = ::openat(fd, m_fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (file < 0 || ::write(file, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         ADD_FAILURE() << m_fileName << ": " << std::strerror(errno);

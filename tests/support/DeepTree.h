@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,15 @@ public:
     DeepTree(const DeepTree&) = delete;
     DeepTree& operator=(const DeepTree&) = delete;
 
+    // The bottom directory: its whole path and its identity.
+    const std::string& BottomPath() const { return m_bottomPath; }
+    std::uint64_t BottomDevice() const { return m_bottomDevice; }
+    std::uint64_t BottomInode() const { return m_bottomInode; }
+
 private:
     std::string m_root;
     std::string m_fileName;
+    std::string m_bottomPath;
+    std::uint64_t m_bottomDevice = 0;
+    std::uint64_t m_bottomInode = 0;
 };

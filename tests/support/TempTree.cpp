@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,8 +99,43 @@ void TempTree::SetMode(std::string_view rel, unsigned mode) const {
     ASSERT_EQ(::chmod(Path(rel).c_str(), mode), 0) << Path(rel) << ": " << std::strerror(errno);
 }
 
+void TempTree::MakeFifo(std::string_view rel) const {
+    MakeParents(Path(rel));
+    ASSERT_EQ(::mkfifo(Path(rel).c_str(), 0644), 0) << Path(rel) << ": " << std::strerror(errno);
+}
+
+void TempTree::MakeSocket(std::string_view rel) const {
+    const std::string path = Path(rel);
+    MakeParents(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    ASSERT_EQ(bound, 0) << path << ": " << std::strerror(error);
+}
+
+bool TempTree::MakeBlockDevice(std::string_view rel) const {
+    MakeParents(Path(rel));
+    constexpr unsigned kLoopMajor = 7;
+    return ::mknod(Path(rel).c_str(), S_IFBLK | 0600, makedev(kLoopMajor, 0)) == 0;
+}
+
 std::string TempTree::ReadFile(std::string_view rel) const {
     return ReadWholeFile(Path(rel));
+}
+
+std::set<std::string> TempTree::Entries(std::string_view rel) const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path(rel), ec))
+        names.insert(entry.path().filename().string());
+    EXPECT_FALSE(ec) << Path(rel) << ": " << ec.message();
+    return names;
 }
 
 std::string ReadWholeFile(const std::string& path) {

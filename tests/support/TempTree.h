@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,15 @@ public:
     void MakeFileWithTime(std::string_view rel, std::string_view bytes, std::time_t mtime) const;
     void MakeSymlink(std::string_view target, std::string_view rel) const;
     void SetMode(std::string_view rel, unsigned mode) const;
+    void MakeFifo(std::string_view rel) const;
+    // A Unix socket's file, left behind by a socket bound to it and closed.
+    void MakeSocket(std::string_view rel) const;
+    // A block device node; false where the user may not make one.
+    bool MakeBlockDevice(std::string_view rel) const;
 
     std::string ReadFile(std::string_view rel) const;
+    // The names in a directory of the tree, "." and ".." left out.
+    std::set<std::string> Entries(std::string_view rel = {}) const;
 
 private:
     std::string m_root;

@@ -74,20 +74,17 @@ TEST_F(SaveAndOpenTest, FailedSavesSayWhyAndLeaveTheOldFile) {
     EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - 16-bit Shareware Version");
 }
 
-TEST_F(SaveAndOpenTest, AListTooLongForTheFormatIsRefusedAndTheEarlierFileKept) {
+TEST_F(SaveAndOpenTest, AListPastSixteenThousandThreeHundredEightyRecordsSaves) {
     FilePairs(1);
     const std::string path = m_tree.Path("dups.txt");
     ASSERT_EQ(SaveAs(path), std::nullopt);
-    const std::string before = ReadWholeFile(path);
     Document()->EmptyCatalogue();
     FilePairs(8191);
     CScriptedUser user;
-    user.QueueMessageBox(IDOK);
     Frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE);  // again to the same file, no dialog
-    ASSERT_EQ(user.MessageBoxes().size(), 1u);
-    EXPECT_EQ(user.MessageBoxes()[0].text, "Unexpected file format.");
+    EXPECT_TRUE(user.MessageBoxes().empty());
     EXPECT_TRUE(user.FileDialogs().empty());
-    EXPECT_EQ(ReadWholeFile(path), before);
+    EXPECT_EQ(ReadWholeFile(path).substr(0, 2), std::string("\xFE\x3F", 2)) << "16,382 records";
 }
 
 TEST_F(SaveAndOpenTest, SaveAsksForANameAgainWhenTheFileIsGoneOrReadOnly) {
