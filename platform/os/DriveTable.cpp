@@ -412,7 +412,8 @@ void UnbindDrives() {
 
 bool AddDriveToProfile(const std::string& profilePath, char letter, const std::string& directory) {
     if (!CDriveTable::FromProfile(profilePath)) {
-        for (const CDrive& drive : MountedDrives().Drives()) {
+        const CDriveTable mounted = MountedDrives();
+        for (const CDrive& drive : mounted.Drives()) {
             if (!WriteDriveKey(profilePath, drive.letter, drive.root))
                 return false;
         }
