@@ -11,26 +11,12 @@
 #include "platform/core/ProfileFile.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/ListBox.h"
 #include "platform/ui/ScriptedUser.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/program/ProgramTest.h"
 #include "view/Commands.h"
 
 namespace {
-
-// The Drives dialog's list as the user sees it: each entry, "*" before the
-// selected ones.
-std::vector<std::string> ListShown(CDialog& dialog) {
-    auto* pList = static_cast<CListBox*>(dialog.GetDlgItem(IDC_DRIVE_LIST));
-    std::vector<std::string> shown;
-    for (int i = 0; i < pList->GetCount(); ++i) {
-        std::string text;
-        pList->GetText(i, text);
-        shown.push_back((pList->GetSel(i) > 0 ? "*" : "") + text);
-    }
-    return shown;
-}
 
 std::vector<std::string> SelectedIn(const std::vector<std::string>& shown) {
     std::vector<std::string> selected;
@@ -57,10 +43,11 @@ protected:
                                         std::vector<int> selectFirst = {}) {
         m_user.QueueFolderDialog(std::move(folder));
         std::vector<std::string> shown;
-        m_user.QueueDialog({DialogAction::Select(IDC_DRIVE_LIST, std::move(selectFirst)),
-                            DialogAction::Press(IDC_DRIVE_FOLDER),
-                            DialogAction::Call([&](CDialog& dialog) { shown = ListShown(dialog); }),
-                            DialogAction::Press(IDOK)});
+        m_user.QueueDialog(
+            {DialogAction::Select(IDC_DRIVE_LIST, std::move(selectFirst)),
+             DialogAction::Press(IDC_DRIVE_FOLDER),
+             DialogAction::Call([&](CDialog& dialog) { shown = DriveListShown(dialog); }),
+             DialogAction::Press(IDOK)});
         View()->SendMessage(WM_COMMAND, ID_FILE_DRIVES);
         return shown;
     }
