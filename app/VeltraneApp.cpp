@@ -5,6 +5,7 @@
 #include "app/ResourceIds.h"
 #include "app/VeltraneResources.h"
 #include "catalogue/VeltraneDoc.h"
+#include "platform/ui/FrameWnd.h"
 #include "platform/ui/SingleDocTemplate.h"
 #include "view/Commands.h"
 #include "view/VeltraneView.h"
@@ -34,7 +35,31 @@ bool CVeltraneApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltraneDoc),
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVeltraneView)));
     OnFileNew();
+    ChooseCommandLineDrives();
     return true;
+}
+
+void CVeltraneApp::SetCommandLineDrives(const std::vector<CDrive>& drives) {
+    m_strCommandLineDrives.clear();
+    if (drives.empty()) {
+        UnbindDrives();
+        return;
+    }
+    BindDrives(CDriveTable(drives));
+    for (const CDrive& drive : drives)
+        (m_strCommandLineDrives += drive.letter) += '\n';
+}
+
+void CVeltraneApp::ChooseCommandLineDrives() {
+    if (m_strCommandLineDrives.empty() || m_pMainWnd == nullptr ||
+        !m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return;
+    auto* pDoc =
+        static_cast<CVeltraneDoc*>(static_cast<CFrameWnd*>(m_pMainWnd)->GetActiveDocument());
+    if (pDoc == nullptr)
+        return;
+    pDoc->m_strDrives = m_strCommandLineDrives;
+    pDoc->m_bDrivesChosen = true;
 }
 
 void CVeltraneApp::OnAppAbout() {

@@ -4,5 +4,6 @@
 inline constexpr unsigned IDD_SELECT_DRIVES = 101;
 inline constexpr unsigned IDC_DRIVE_LIST = 102;
 inline constexpr unsigned IDC_DELETE_NAME = 103;
+inline constexpr unsigned IDC_DRIVE_FOLDER = 104;
 inline constexpr unsigned IDC_YES_TO_ALL = 4;
 inline constexpr unsigned IDD_DELETE_FILE = 107;

@@ -15,7 +15,7 @@ DialogTemplate SelectDrivesTemplate() {
             0,
             0,
             185,
-            44,
+            60,
             "Select Drives",
             kDialogFont,
             kDialogPointSize,
@@ -26,6 +26,8 @@ DialogTemplate SelectDrivesTemplate() {
                      LBS_SORT | LBS_MULTIPLESEL},
                 {IDOK, C::DefPushButton, 131, 9, 50, 14, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
                 {IDCANCEL, C::PushButton, 131, 25, 50, 14, "Cancel",
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                {IDC_DRIVE_FOLDER, C::PushButton, 131, 41, 50, 14, "&Folder...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             }};
 }

@@ -4,9 +4,19 @@
 
 #include "fileops/DialogIds.h"
 #include "fileops/DialogTemplates.h"
+#include "platform/os/DriveTable.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinApp.h"
+
+BEGIN_MESSAGE_MAP(CDrivesDlg, CDialog)
+    ON_BN_CLICKED(IDC_DRIVE_FOLDER, OnFolder)
+END_MESSAGE_MAP()
 
 namespace {
+
+constexpr const char* kFolderDialogTitle = "Select Folder";
 
 // The drive letter of an entry "[-c-] LABEL": from index 2 up to the next "-".
 std::string DriveLetterOf(const std::string& entry) {
@@ -22,6 +32,15 @@ std::string LabelShown(std::string label) {
     return label;
 }
 
+// Whether the drive string holds the letter.
+bool Holds(const std::string& strDrives, char letter) {
+    for (std::size_t i = 0; i < strDrives.size(); i += 2) {
+        if (strDrives[i] == letter)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CDrivesDlg::CDrivesDlg(CWnd* pParent) : CDialog(IDD_SELECT_DRIVES, pParent) {
@@ -35,10 +54,8 @@ void CDrivesDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CDrivesDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    const CStringList entries = DriveEntries();
-    for (const std::string& entry : entries)
-        m_listDrives.AddString(entry);
     // No entry is selected: the dialog does not show the current choice.
+    FillList({}, 0);
     return true;
 }
 
@@ -65,19 +82,81 @@ CStringList CDrivesDlg::DriveEntries() {
     return entries;
 }
 
-void CDrivesDlg::OnOK() {
-    const int nCount = m_listDrives.GetSelCount();
-    m_strChosen.clear();
-    if (nCount > 0) {
-        std::vector<int> indexes(static_cast<std::size_t>(nCount));
-        if (m_listDrives.GetSelItems(nCount, indexes.data()) == nCount) {
-            for (int nIndex : indexes) {
-                std::string text;
-                m_listDrives.GetText(nIndex, text);
-                if (text.size() > 2)
-                    (m_strChosen += text[2]) += '\n';
-            }
-        }
+void CDrivesDlg::FillList(const std::string& strSelected, char chShown) {
+    m_listDrives.ResetContent();
+    const CStringList entries = DriveEntries();
+    for (const std::string& entry : entries) {
+        const int nIndex = m_listDrives.AddString(entry);
+        if (nIndex >= 0 && entry.size() > 2 && Holds(strSelected, entry[2]))
+            m_listDrives.SetSel(nIndex);
     }
+    for (int i = 0; chShown != 0 && i < m_listDrives.GetCount(); ++i) {
+        std::string text;
+        if (m_listDrives.GetText(i, text) > 2 && text[2] == chShown)
+            m_listDrives.SetCurSel(i);
+    }
+}
+
+std::string CDrivesDlg::SelectedDrives() const {
+    const int nCount = m_listDrives.GetSelCount();
+    std::string strDrives;
+    if (nCount <= 0)
+        return strDrives;
+    std::vector<int> indexes(static_cast<std::size_t>(nCount));
+    if (m_listDrives.GetSelItems(nCount, indexes.data()) != nCount)
+        return strDrives;
+    for (int nIndex : indexes) {
+        std::string text;
+        m_listDrives.GetText(nIndex, text);
+        if (text.size() > 2)
+            (strDrives += text[2]) += '\n';
+    }
+    return strDrives;
+}
+
+void CDrivesDlg::OnOK() {
+    m_strChosen = SelectedDrives();
     CDialog::OnOK();
+}
+
+void CDrivesDlg::OnFolder() {
+    std::string folder;
+    if (!ShowFolderDialog(GetSafeHwnd(), kFolderDialogTitle, folder))
+        return;
+    const CDriveTable drives = CurrentDrives();
+    char letter = 0;
+    if (const CDrive* pBound = drives.FindRoot(folder)) {
+        letter = pBound->letter;  // a folder is bound once: its entry is selected
+    } else {
+        letter = drives.FirstFreeLetter();
+        if (letter == 0) {
+            AfxMessageBox("Every drive letter from C to Z is in use.", MB_ICONEXCLAMATION);
+            return;
+        }
+        if (!BindFolder(drives, letter, folder))
+            return;
+    }
+    const std::string strSelected = SelectedDrives();
+    FillList(strSelected + letter + '\n', letter);
+}
+
+bool CDrivesDlg::BindFolder(const CDriveTable& drives, char letter, const std::string& folder) {
+    // A run started with folders as drives keeps its drives to itself.
+    if (DrivesAreBound()) {
+        BindDrives(drives.With(DirectoryDrive(letter, folder)));
+        return true;
+    }
+    // The profile holds one line per drive.
+    if (folder.find_first_of("\r\n") != std::string::npos) {
+        AfxMessageBox(folder + "\nA folder whose name holds a line break cannot be a drive.",
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::string& profile = AfxGetApp()->GetProfilePath();
+    if (!AddDriveToProfile(profile, letter, folder)) {
+        AfxMessageBox(profile + "\nThe folder cannot be made a drive: this file cannot be written.",
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
 }

@@ -6,9 +6,12 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
 
+class CDriveTable;
+
 // The Select Drives dialog: every drive of the machine with its volume
 // label, any number of them selected; OK makes the drive string of the
-// selection, in the list's order.
+// selection, in the list's order. Folder binds a folder the user picks to
+// the first free letter and selects its entry.
 class CDrivesDlg : public CDialog {
 public:
     explicit CDrivesDlg(CWnd* pParent = nullptr);
@@ -22,8 +25,22 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnFolder();
+
+    DECLARE_MESSAGE_MAP()
 
 private:
     // The drive entries with their labels, as the list will show them.
     CStringList DriveEntries();
+    // The drive string of the selected entries; empty when the list box
+    // cannot say which they are.
+    std::string SelectedDrives() const;
+    // Fills the list afresh, selecting the entries of the drive string's
+    // letters; the entry of chShown (none when 0) becomes the current one,
+    // scrolled into view.
+    void FillList(const std::string& strSelected, char chShown);
+    // Binds folder to letter: for this run when the drives are bound to the
+    // run's folders, else in the profile. False, after telling the user,
+    // when it cannot.
+    bool BindFolder(const CDriveTable& drives, char letter, const std::string& folder);
 };

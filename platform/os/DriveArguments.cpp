@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -14,6 +16,14 @@ void CheckReadableDirectory(const std::string& path) {
     if (pDir == nullptr)
         throw CDriveArgumentError(path + ": " + std::strerror(errno));
     ::closedir(pDir);
+}
+
+// The drive of a directory argument: its root the real path, so that "." or
+// "docs/.." have the label of the directory they name.
+CDrive ArgumentDrive(char letter, const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    return DirectoryDrive(letter, real ? std::string(real.get()) : path);
 }
 
 bool IsTaken(const std::vector<CDrive>& drives, char letter) {
@@ -44,7 +54,7 @@ std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& argume
             continue;
         if (IsTaken(drives, argument.letter))
             throw CDriveArgumentError(std::string("drive ") + argument.letter + " given twice");
-        drives.push_back({argument.letter, argument.path, {}});
+        drives.push_back(ArgumentDrive(argument.letter, argument.path));
     }
     char next = 'c';
     for (const CDriveArgument& argument : arguments) {
@@ -54,7 +64,7 @@ std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& argume
             ++next;
         if (next > 'z')
             throw CDriveArgumentError("more directories than drive letters");
-        drives.push_back({next, argument.path, {}});
+        drives.push_back(ArgumentDrive(next, argument.path));
     }
     std::sort(drives.begin(), drives.end(),
               [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });

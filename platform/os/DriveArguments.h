@@ -24,6 +24,6 @@ CDriveArgument ParseDriveArgument(const std::string& arg);
 
 // The drives the arguments bind, in letter order: the letters given first,
 // then C, D, ... for the others in argument order. Each directory must exist
-// and be readable. Labels are the upper-cased last component, as for a drive
-// of the profile.
+// and be readable; a drive's root is its real path. Labels are the
+// upper-cased last component, as for a drive of the profile.
 std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments);

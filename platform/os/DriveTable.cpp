@@ -292,6 +292,26 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The drives of the filesystems mounted now.
+CDriveTable MountedDrives() {
+    return DrivesOfMounts(ReadWholeText("/proc/self/mountinfo"), SystemLabels(),
+                          CMountProbe{IsDirectory, RealPath});
+}
+
+bool IsSameDirectory(const std::string& a, const std::string& b) {
+    struct stat stA;
+    struct stat stB;
+    if (::stat(a.c_str(), &stA) == 0 && ::stat(b.c_str(), &stB) == 0)
+        return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+    return WithoutTrailingSlashes(a) == WithoutTrailingSlashes(b);
+}
+
+bool WriteDriveKey(const std::string& profilePath, char letter, const std::string& directory) {
+    const char key = static_cast<char>(letter - 'a' + 'A');
+    return WritePrivateProfileString(kDrivesSection, std::string_view(&key, 1), &directory,
+                                     profilePath);
+}
+
 std::string& DrivesProfile() {
     static std::string path;
     return path;
@@ -361,6 +381,29 @@ const CDrive* CDriveTable::Find(char letter) const {
     return nullptr;
 }
 
+const CDrive* CDriveTable::FindRoot(const std::string& directory) const {
+    for (const CDrive& drive : m_drives) {
+        if (IsSameDirectory(drive.root, directory))
+            return &drive;
+    }
+    return nullptr;
+}
+
+char CDriveTable::FirstFreeLetter() const {
+    for (char letter = 'c'; letter <= 'z'; ++letter) {
+        if (Find(letter) == nullptr)
+            return letter;
+    }
+    return 0;
+}
+
+CDriveTable CDriveTable::With(CDrive drive) const {
+    std::vector<CDrive> drives = m_drives;
+    std::erase_if(drives, [&](const CDrive& known) { return known.letter == drive.letter; });
+    drives.push_back(std::move(drive));
+    return CDriveTable(std::move(drives));
+}
+
 CDriveTable CurrentDrives() {
     if (BoundTable())
         return *BoundTable();
@@ -368,12 +411,36 @@ CDriveTable CurrentDrives() {
         if (std::optional<CDriveTable> table = CDriveTable::FromProfile(DrivesProfile()))
             return std::move(*table);
     }
-    return DrivesOfMounts(ReadWholeText("/proc/self/mountinfo"), SystemLabels(),
-                          CMountProbe{IsDirectory, RealPath});
+    return MountedDrives();
 }
 
 void BindDrives(CDriveTable table) {
     BoundTable() = std::move(table);
+}
+
+bool DrivesAreBound() {
+    return BoundTable().has_value();
+}
+
+void UnbindDrives() {
+    BoundTable().reset();
+}
+
+bool AddDriveToProfile(const std::string& profilePath, char letter, const std::string& directory) {
+    if (!CDriveTable::FromProfile(profilePath)) {
+        const CDriveTable mounted = MountedDrives();
+        for (const CDrive& drive : mounted.Drives()) {
+            if (!WriteDriveKey(profilePath, drive.letter, drive.root))
+                return false;
+        }
+    }
+    return WriteDriveKey(profilePath, letter, directory);
+}
+
+CDrive DirectoryDrive(char letter, std::string directory) {
+    std::string root = WithoutTrailingSlashes(std::move(directory));
+    std::string label = LabelIn83Form(LastComponentOf(root));
+    return {letter, std::move(root), std::move(label)};
 }
 
 void SetDrivesProfile(std::string profilePath) {

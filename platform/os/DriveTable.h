@@ -34,6 +34,13 @@ public:
 
     const std::vector<CDrive>& Drives() const { return m_drives; }
     const CDrive* Find(char letter) const;  // either case
+    // The drive whose root is directory: the same directory (device and
+    // inode) where both can be looked at, else the same path.
+    const CDrive* FindRoot(const std::string& directory) const;
+    // The first letter from C on that no drive has; 0 when C to Z are taken.
+    char FirstFreeLetter() const;
+    // This table with drive added (it takes the place of one of its letter).
+    CDriveTable With(CDrive drive) const;
 
 private:
     std::vector<CDrive> m_drives;
@@ -48,6 +55,19 @@ void SetDrivesProfile(std::string profilePath);
 // Binds the drives to a table for the rest of the process (the command-line
 // report binds its directories; tests bind trees they made).
 void BindDrives(CDriveTable table);
+// Whether a table is bound with BindDrives.
+bool DrivesAreBound();
+// Ends the binding: the profile's or the mounted drives are the drives again.
+void UnbindDrives();
+// Binds letter to directory in the "Drives" section of the profile. While
+// the section binds no drive, the drives are the mounted filesystems; they
+// are written into it first, so that none of them disappears. False when
+// the profile cannot be written.
+bool AddDriveToProfile(const std::string& profilePath, char letter, const std::string& directory);
+
+// A drive bound to a directory, as the profile binds one: its label is the
+// upper-cased last component of the directory.
+CDrive DirectoryDrive(char letter, std::string directory);
 
 // The drive entry of the drive list: "[-c-]".
 std::string DriveEntryText(char letter);

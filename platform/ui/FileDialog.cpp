@@ -1,8 +1,11 @@
 #include "platform/ui/FileDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+
+#include "platform/ui/ScriptedUser.h"
 
 bool ShowFileDialog(HWND hOwner, bool bOpen, const std::string& title, const std::string& filter,
                     std::string& fileName) {
@@ -20,5 +23,28 @@ bool ShowFileDialog(HWND hOwner, bool bOpen, const std::string& title, const std
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+
+bool ShowFolderDialog(HWND hOwner, const std::string& title, std::string& folder) {
+    if (CScriptedUser* pUser = CScriptedUser::Current()) {
+        std::optional<std::string> answer = pUser->AnswerFolderDialog({title});
+        if (!answer)
+            return false;
+        folder = *answer;
+        return true;
+    }
+    QWidget* pOwner = hOwner != nullptr ? FromHandle<QWidget>(hOwner) : nullptr;
+    // The same dialog as the file dialogs, so that it wears the program's
+    // dialog colours too.
+    QFileDialog dialog(
+        pOwner, QString::fromStdString(title),
+        folder.empty() ? QDir::homePath() : QFile::decodeName(QByteArray::fromStdString(folder)));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    folder = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
     return true;
 }

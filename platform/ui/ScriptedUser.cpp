@@ -65,6 +65,10 @@ void CScriptedUser::QueueFileDialog(std::optional<std::string> path) {
     m_fileDialogQueue.push_back(std::move(path));
 }
 
+void CScriptedUser::QueueFolderDialog(std::optional<std::string> path) {
+    m_folderDialogQueue.push_back(std::move(path));
+}
+
 void CScriptedUser::QueuePrintDialog(std::optional<PrintAnswer> answer) {
     m_printDialogQueue.push_back(std::move(answer));
 }
@@ -95,15 +99,26 @@ int CScriptedUser::AnswerMessageBox(std::string_view text, std::string_view capt
     return *answer;
 }
 
-std::optional<std::string> CScriptedUser::AnswerFileDialog(FileDialogRecord record) {
-    const std::string title = record.title;
-    m_fileDialogs.push_back(std::move(record));
-    std::optional<std::optional<std::string>> answer = TakeFirst(m_fileDialogQueue);
+std::optional<std::string> CScriptedUser::TakePath(std::vector<std::optional<std::string>>& queue,
+                                                   const std::string& dialog) {
+    std::optional<std::optional<std::string>> answer = TakeFirst(queue);
     if (!answer) {
-        RecordUnexpected("file dialog \"" + title + "\" with nothing queued");
+        RecordUnexpected(dialog + " with nothing queued");
         return std::nullopt;
     }
     return *answer;
+}
+
+std::optional<std::string> CScriptedUser::AnswerFileDialog(FileDialogRecord record) {
+    const std::string dialog = "file dialog \"" + record.title + "\"";
+    m_fileDialogs.push_back(std::move(record));
+    return TakePath(m_fileDialogQueue, dialog);
+}
+
+std::optional<std::string> CScriptedUser::AnswerFolderDialog(FolderDialogRecord record) {
+    const std::string dialog = "folder dialog \"" + record.title + "\"";
+    m_folderDialogs.push_back(std::move(record));
+    return TakePath(m_folderDialogQueue, dialog);
 }
 
 std::optional<CScriptedUser::PrintAnswer> CScriptedUser::AnswerPrintDialog(

@@ -19,6 +19,7 @@ class CDialog;
 //                       DialogAction::Press(IDOK)});
 //     user.QueueMessageBox(IDYES);
 //     user.QueueFileDialog("/tmp/t/list.txt");
+//     user.QueueFolderDialog("/tmp/t/docs");
 //     view.SendMessage(WM_COMMAND, ID_FILE_DRIVES);
 //     EXPECT_EQ(user.MessageBoxes().at(0).text, "...");
 //     EXPECT_TRUE(user.Unexpected().empty());
@@ -60,6 +61,9 @@ public:
         std::string proposedName;  // the name the dialog offered
         DWORD dwFlags;
     };
+    struct FolderDialogRecord {
+        std::string title;
+    };
     struct DialogRecord {
         UINT nIDTemplate;
         std::string caption;
@@ -91,6 +95,8 @@ public:
     void QueueMessageBox(int nAnswer);
     // A path to choose, or nothing to cancel.
     void QueueFileDialog(std::optional<std::string> path);
+    // A folder to choose, or nothing to cancel.
+    void QueueFolderDialog(std::optional<std::string> path);
     // An answer to print, or nothing to cancel.
     void QueuePrintDialog(std::optional<PrintAnswer> answer);
     // The Print Setup dialog: OK or Cancel.
@@ -99,6 +105,7 @@ public:
     const std::vector<DialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_messageBoxes; }
     const std::vector<FileDialogRecord>& FileDialogs() const { return m_fileDialogs; }
+    const std::vector<FolderDialogRecord>& FolderDialogs() const { return m_folderDialogs; }
     const std::vector<PrintDialogRecord>& PrintDialogs() const { return m_printDialogs; }
     // The printing progress box's page texts ("Page 1", ...), in order.
     const std::vector<std::string>& PrintProgress() const { return m_printProgress; }
@@ -115,6 +122,7 @@ public:
     void RecordDialog(DialogRecord record) { m_dialogs.push_back(std::move(record)); }
     int AnswerMessageBox(std::string_view text, std::string_view caption, UINT nType);
     std::optional<std::string> AnswerFileDialog(FileDialogRecord record);
+    std::optional<std::string> AnswerFolderDialog(FolderDialogRecord record);
     std::optional<PrintAnswer> AnswerPrintDialog(PrintDialogRecord record);
     bool AnswerPrintSetupDialog();
     void RecordPrintProgress(std::string text) { m_printProgress.push_back(std::move(text)); }
@@ -124,15 +132,21 @@ public:
     void RecordUnexpected(std::string what);
 
 private:
+    // The next answer of a file or folder dialog's queue.
+    std::optional<std::string> TakePath(std::vector<std::optional<std::string>>& queue,
+                                        const std::string& dialog);
+
     std::vector<std::vector<DialogAction>> m_dialogQueue;
     std::vector<int> m_messageBoxQueue;
     std::vector<std::optional<std::string>> m_fileDialogQueue;
+    std::vector<std::optional<std::string>> m_folderDialogQueue;
     std::vector<std::optional<PrintAnswer>> m_printDialogQueue;
     std::vector<bool> m_printSetupQueue;
 
     std::vector<DialogRecord> m_dialogs;
     std::vector<MessageBoxRecord> m_messageBoxes;
     std::vector<FileDialogRecord> m_fileDialogs;
+    std::vector<FolderDialogRecord> m_folderDialogs;
     std::vector<PrintDialogRecord> m_printDialogs;
     std::vector<std::string> m_printProgress;
     std::vector<UINT> m_beeps;

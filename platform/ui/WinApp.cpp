@@ -108,6 +108,10 @@ CWinApp::~CWinApp() {
     }
 }
 
+bool AfxHasDisplay() {
+    return HasDisplay();
+}
+
 CWinApp* AfxGetApp() {
     return g_pApp;
 }

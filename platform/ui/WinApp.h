@@ -122,6 +122,9 @@ private:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 
+// Whether the window system can be reached: asked before it is started, since
+// starting it without a display aborts the program.
+bool AfxHasDisplay();
 // Starts the window system and the names the framework needs. False, after
 // one line on standard error, when there is no display to show windows on.
 bool AfxWinInit(int argc, char** argv);

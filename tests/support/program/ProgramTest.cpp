@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "catalogue/Folder.h"
+#include "fileops/DialogIds.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/offscreen/OffscreenEnvironment.h"
 
@@ -88,4 +91,15 @@ std::vector<std::string> ProgramTest::PairedNames(int nPairs) {
 void ProgramTest::BindDrive(char letter, const std::string& directory) const {
     const std::string key(1, letter);
     ASSERT_TRUE(WritePrivateProfileString("Drives", key, &directory, App().GetProfilePath()));
+}
+
+std::vector<std::string> ProgramTest::DriveListShown(CDialog& dialog) {
+    auto* pList = static_cast<CListBox*>(dialog.GetDlgItem(IDC_DRIVE_LIST));
+    std::vector<std::string> shown;
+    for (int i = 0; i < pList->GetCount(); ++i) {
+        std::string text;
+        pList->GetText(i, text);
+        shown.push_back((pList->GetSel(i) > 0 ? "*" : "") + text);
+    }
+    return shown;
 }

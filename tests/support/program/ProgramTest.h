@@ -12,6 +12,8 @@
 #include "platform/ui/ToolBar.h"
 #include "view/VeltraneView.h"
 
+class CDialog;
+
 // The program's one application object, for tests of the whole program.
 CVeltraneApp& App();
 
@@ -41,6 +43,9 @@ protected:
                    FoundEntry entry = {}) const;
     // "N0.TXT", "N0.TXT", "N1.TXT", ...: nPairs names, each twice.
     static std::vector<std::string> PairedNames(int nPairs);
+    // The Drives dialog's list as the user sees it: each entry, "*" before
+    // the selected ones.
+    static std::vector<std::string> DriveListShown(CDialog& dialog);
 
 private:
     CFrameWnd* m_pFrame = nullptr;

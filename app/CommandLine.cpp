@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <iostream>
+
+#include "app/VeltraneApp.h"
+#include "platform/os/DriveArguments.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/WinApp.h"
+#include "platform/ui/WindowSystemOptions.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "Usage: veltrane [X=]DIR...\n"
+    "\n"
+    "Finds files that share a name across the drives you choose, in a window.\n"
+    "\n"
+    "Without arguments the drives are those of the [Drives] section of\n"
+    "VELTRANE.INI in your configuration directory (~/.config), or, when it has\n"
+    "none, the mounted disks: / is C, the others follow as D, E, ...\n"
+    "\n"
+    "Each DIR becomes a drive for this run instead: the first one without a\n"
+    "letter is C, the next D, and so on; X=DIR binds it to the letter X. These\n"
+    "drives start chosen, so Search can begin at once, and nothing of them is\n"
+    "written to VELTRANE.INI.\n"
+    "\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "  --         take every later argument as a DIR\n"
+    "\n"
+    "The window system's standard options (-platform NAME, -style NAME, ...)\n"
+    "are accepted as well.\n";
+
+// One line on standard error, and the same in a message box when there is
+// a display to show it on.
+int ReportBadCommandLine(int argc, char** argv, const std::string& line) {
+    std::cerr << line << '\n' << std::flush;
+    if (AfxHasDisplay() && AfxWinInit(argc, argv)) {
+        AfxMessageBox(line, MB_ICONEXCLAMATION);
+        AfxWinTerm();
+    }
+    return kExitUsage;
+}
+
+}  // namespace
+
+CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CCommandLine commandLine;
+    std::vector<CDriveArgument> dirs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            commandLine.action = CCommandLine::Action::Help;
+            return commandLine;
+        }
+        if (arg == "--version") {
+            commandLine.action = CCommandLine::Action::Version;
+            return commandLine;
+        }
+        if (arg == "--") {
+            for (++i; i < args.size(); ++i)
+                dirs.push_back(ParseDriveArgument(args[i]));
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw CCommandLineError("unknown option '" + arg + "'");
+        } else {
+            dirs.push_back(ParseDriveArgument(arg));
+        }
+    }
+    commandLine.drives = BindDriveArguments(dirs);
+    return commandLine;
+}
+
+int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
+    CCommandLine commandLine;
+    try {
+        commandLine = ParseCommandLine(ProgramArguments(argc, argv));
+    } catch (const std::runtime_error& e) {  // CCommandLineError, CDriveArgumentError
+        return ReportBadCommandLine(
+            argc, argv, std::string("veltrane: ") + e.what() + " (see veltrane --help)");
+    }
+    switch (commandLine.action) {
+        case CCommandLine::Action::Help:
+            std::cout << kUsage;
+            return kExitOk;
+        case CCommandLine::Action::Version:
+            std::cout << "veltrane " << GetVersionInfo().productVersion << '\n';
+            return kExitOk;
+        case CCommandLine::Action::Run:
+            break;
+    }
+    app.SetCommandLineDrives(commandLine.drives);
+    return AfxWinMain(argc, argv);
+}

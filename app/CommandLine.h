@@ -1,0 +1,34 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/os/DriveTable.h"
+
+class CVeltraneApp;
+
+// Why the command line cannot be run, in one line.
+class CCommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the program's own arguments ask for: the window, with the drives
+// they name (none: the profile's or the mounted ones), or a text.
+struct CCommandLine {
+    enum class Action { Run, Help, Version };
+    Action action = Action::Run;
+    std::vector<CDrive> drives;
+};
+
+// Parses "[X=]DIR...", "--help", "--version" and "--"; throws
+// CCommandLineError or CDriveArgumentError.
+CCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The program: the help or version text on standard output, or a bad
+// command line reported on standard error (and, with a display, in a
+// message box, since a program started from a file manager has no
+// terminal), or the window on the drives the command line names. The
+// result is the exit status.
+int VeltraneMain(CVeltraneApp& app, int argc, char** argv);

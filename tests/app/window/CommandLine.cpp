@@ -1,0 +1,215 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fileops/DialogIds.h"
+#include "platform/os/DriveTable.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
+
+namespace {
+
+// Each drive as "c=ROOT LABEL".
+std::vector<std::string> Described(const std::vector<CDrive>& drives) {
+    std::vector<std::string> texts;
+    for (const CDrive& drive : drives)
+        texts.push_back(std::string(1, drive.letter) + "=" + drive.root + " " + drive.label);
+    return texts;
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_tree.MakeDir("docs");
+        m_tree.MakeDir("backup");
+        m_tree.MakeDir("-odd");
+        m_tree.MakeFile("file");
+    }
+    std::string Path(const char* rel) const { return m_tree.Path(rel); }
+
+    TempTree m_tree;
+};
+
+TEST_F(CommandLineTest, ArgumentsNameTheDrivesInLetterOrder) {
+    using A = CCommandLine::Action;
+    struct Case {
+        const char* fault;
+        std::vector<std::string> args;
+        A action;
+        std::vector<std::string> drives;
+    };
+    const std::string docs = Path("docs");
+    const std::string backup = Path("backup");
+    const Case cases[] = {
+        {"no arguments, no drives bound", {}, A::Run, {}},
+        {"folders from C on, in order",
+         {docs, backup},
+         A::Run,
+         {"c=" + docs + " DOCS", "d=" + backup + " BACKUP"}},
+        {"a letter given, the others around it",
+         {"D=" + docs, backup, docs + "/"},
+         A::Run,
+         {"c=" + backup + " BACKUP", "d=" + docs + " DOCS", "e=" + docs + " DOCS"}},
+        {"a dotted path, its real directory",
+         {"z=" + docs + "/../backup/."},
+         A::Run,
+         {"z=" + backup + " BACKUP"}},
+        {"a folder named like an option after --",
+         {"--", Path("-odd")},
+         A::Run,
+         {"c=" + Path("-odd") + " -ODD"}},
+        {"help before any folder is looked at", {Path("missing"), "--help"}, A::Help, {}},
+        {"version", {"--version"}, A::Version, {}},
+    };
+    for (const Case& c : cases) {
+        const CCommandLine commandLine = ParseCommandLine(c.args);
+        EXPECT_EQ(commandLine.action, c.action) << c.fault;
+        EXPECT_EQ(Described(commandLine.drives), c.drives) << c.fault;
+    }
+}
+
+TEST_F(CommandLineTest, BadArgumentsSayWhy) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> args;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing folder",
+         {Path("docs"), Path("missing")},
+         Path("missing") + ": No such file or directory"},
+        {"a file is no folder", {Path("file")}, Path("file") + ": Not a directory"},
+        {"bad letter", {"1=" + Path("docs")}, "bad drive letter in '1=" + Path("docs") + "'"},
+        {"letter without folder", {"c="}, "no directory after 'c='"},
+        {"letter given twice", {"c=" + Path("docs"), "C=" + Path("backup")}, "drive c given twice"},
+        {"unknown long option", {"--fast"}, "unknown option '--fast'"},
+        {"unknown short option", {"-h", Path("docs")}, "unknown option '-h'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseCommandLine(c.args);
+            ADD_FAILURE() << c.fault << ": accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), c.why) << c.fault;
+        }
+    }
+}
+
+// The program itself, with no display to show a window on.
+TEST_F(CommandLineTest, TheProgramAnswersWithoutADisplayAndRefusesBadArgumentsInOneLine) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> args;
+        int status;
+        std::string outStart;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, "Usage: veltrane [X=]DIR...\n", ""},
+        {"version after the window system's options",
+         {"-platform", "xcb", "--version"},
+         0,
+         "veltrane 2.0.001\n",
+         ""},
+        {"missing folder",
+         {"c=" + Path("missing")},
+         2,
+         "",
+         "veltrane: " + Path("missing") + ": No such file or directory (see veltrane --help)\n"},
+        {"unknown option", {"-x"}, 2, "", "veltrane: unknown option '-x' (see veltrane --help)\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramOutcome run =
+            RunProgram(VELTRANE_PROGRAM, c.args, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        EXPECT_EQ(run.status, c.status) << c.fault;
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << c.fault;
+        EXPECT_EQ(run.err, c.err) << c.fault;
+    }
+}
+
+// The program started with folders as drives: "veltrane DOCS E=BACKUP".
+class FolderArgumentsTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        m_tree.MakeFile("docs/README.TXT", "docs");
+        m_tree.MakeFile("docs/old/README.TXT", "old");
+        m_tree.MakeFile("docs/ONLY.TXT");
+        m_tree.MakeFile("backup/README.TXT", "backup");
+        m_tree.MakeDir("more");
+        m_profile = "[Drives]\nC=" + m_tree.Path("other") + "\n\n[Settings]\nPreviewPages=2\n";
+        std::ofstream(App().GetProfilePath(), std::ios::binary) << m_profile;
+        App().SetCommandLineDrives(
+            ParseCommandLine({m_tree.Path("docs"), "E=" + m_tree.Path("backup")}).drives);
+        ProgramTest::SetUp();
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        App().SetCommandLineDrives({});
+    }
+
+    // Ends the program as closing its window does; the profile as it is then.
+    std::string ProfileAtEnd() {
+        Frame()->SendMessage(WM_CLOSE);
+        ProcessPendingEvents();
+        App().ExitInstance();
+        return ReadWholeFile(App().GetProfilePath());
+    }
+    // The Drives dialog's list, opened and cancelled.
+    std::vector<std::string> DriveList() {
+        CScriptedUser user;
+        std::vector<std::string> shown;
+        user.QueueDialog(
+            {DialogAction::Call([&](CDialog& dialog) { shown = DriveListShown(dialog); }),
+             DialogAction::Press(IDCANCEL)});
+        ClickButton(ID_FILE_DRIVES);
+        return shown;
+    }
+
+    TempTree m_tree;
+    std::string m_profile;
+};
+
+TEST_F(FolderArgumentsTest, TheFoldersAreTheDrivesChosenAndSearchedAndTheProfileStaysAsItWas) {
+    EXPECT_EQ(Described(CurrentDrives().Drives()),
+              (std::vector<std::string>{"c=" + m_tree.Path("docs") + " DOCS",
+                                        "e=" + m_tree.Path("backup") + " BACKUP"}))
+        << "in place of the profile's drives";
+    EXPECT_EQ(DriveList(), (std::vector<std::string>{"[-c-] DOCS", "[-e-] BACKUP"}));
+    EXPECT_EQ(Document()->m_strDrives, "c\ne\n");
+    EXPECT_TRUE(Document()->m_bDrivesChosen);
+    EXPECT_TRUE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_SEARCH)))
+        << "Search can start at once";
+
+    CScriptedUser user;
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_EQ(StatusBar().GetPaneText(0), "2 file names found, 3 duplicated files");
+    EXPECT_EQ(ProfileAtEnd(), m_profile);
+}
+
+TEST_F(FolderArgumentsTest, TheFolderButtonBindsForThisRunOnly) {
+    CScriptedUser user;
+    user.QueueFolderDialog(m_tree.Path("more"));
+    std::vector<std::string> shown;
+    user.QueueDialog({DialogAction::Press(IDC_DRIVE_FOLDER),
+                      DialogAction::Call([&](CDialog& dialog) { shown = DriveListShown(dialog); }),
+                      DialogAction::Press(IDOK)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(shown, (std::vector<std::string>{"[-c-] DOCS", "*[-d-] MORE", "[-e-] BACKUP"}));
+    EXPECT_EQ(Document()->m_strDrives, "d\n");
+    ASSERT_NE(CurrentDrives().Find('d'), nullptr);
+    EXPECT_EQ(CurrentDrives().Find('d')->root, m_tree.Path("more"));
+    EXPECT_TRUE(user.Unexpected().empty());
+    EXPECT_EQ(ProfileAtEnd(), m_profile);
+}
+
+}  // namespace
