@@ -90,7 +90,7 @@ void ScanTree(CVeltraneDoc& doc) {
 }
 
 double SaveLargestList(const std::string& dir) {
-    // 8,190 names found twice: 16,380 records, the most a saved list holds.
+    // 8,190 names found twice: 16,380 records, the longest list of the old format.
     CVeltraneDoc doc;
     const CFolder& folder = doc.AddFolder("c:\\bench\\");
     char name[16];

@@ -1,10 +1,12 @@
 #include "catalogue/Search.h"
 
+#include <cstring>
 #include <new>
 
 #include "catalogue/DriveScan.h"
 #include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
+#include "platform/core/FileException.h"
 
 namespace {
 
@@ -20,6 +22,12 @@ private:
     CVeltraneDoc& m_doc;
 };
 
+// A search that cannot go on leaves no part of a list behind.
+void EndEarly(CVeltraneDoc& doc, CScanProgress& progress) {
+    doc.EmptyCatalogue();
+    progress.ShowText("Scan terminated early");
+}
+
 }  // namespace
 
 bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress) {
@@ -32,8 +40,24 @@ bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress) {
         return scan.ScanAndCollate();
     } catch (const std::bad_alloc&) {
         // The catalogue gives the memory back, so the program can go on.
-        doc.EmptyCatalogue();
-        progress.ShowText("Scan terminated early");
+        EndEarly(doc, progress);
+        throw;
+    } catch (const CFileException&) {
+        // A directory the program could not read: the list would lack it.
+        EndEarly(doc, progress);
         throw;
     }
+}
+
+std::string SearchFailureText(const CFileException& e) {
+    std::string cause;
+    switch (e.m_cause) {
+        case CFileException::tooManyOpenFiles:
+            cause = "too many files are open";
+            break;
+        default:
+            cause = e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.what();
+            break;
+    }
+    return "Unable to read from " + e.m_strFileName + ", " + cause + ".";
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+class CFileException;
 class CScanProgress;
 class CVeltraneDoc;
 
@@ -7,6 +10,11 @@ class CVeltraneDoc;
 // sets the searching flag, scans every drive, collates the duplicate list
 // and shows the outcome. True when it completed, false when it was
 // cancelled. When memory or file descriptors run out the catalogue is
-// emptied, "Scan terminated early" shown and the failure thrown on. The
-// searching flag is cleared on every way out.
+// emptied, "Scan terminated early" shown and the failure thrown on
+// (std::bad_alloc, or CFileException naming the directory that could not be
+// read). The searching flag is cleared on every way out.
 bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress);
+
+// The words for a search that a directory's failure ended, naming the
+// directory and the cause: "Unable to read from /data, too many files are open."
+std::string SearchFailureText(const CFileException& e);

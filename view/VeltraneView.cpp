@@ -8,6 +8,7 @@
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
 #include "fileops/DrivesDlg.h"
+#include "platform/core/FileException.h"
 #include "platform/core/Text.h"
 #include "platform/doc/CmdUI.h"
 #include "platform/ui/DC.h"
@@ -213,6 +214,10 @@ void CVeltraneView::OnFileSearch() {
     BeginWaitCursor();
     try {
         MessageBeep(RunSearch(*GetDocument(), progress) ? MB_ICONASTERISK : MB_ICONHAND);
+    } catch (const CFileException& e) {
+        EndSearch();
+        AfxMessageBox(SearchFailureText(e), MB_ICONEXCLAMATION);
+        return;
     } catch (...) {
         EndSearch();
         throw;

@@ -97,6 +97,10 @@ inline constexpr unsigned AFX_IDP_FAILED_ACCESS_READ = 0xF123;
 inline constexpr unsigned AFX_IDP_FAILED_ACCESS_WRITE = 0xF124;
 inline constexpr unsigned AFX_IDP_FAILED_IO_ERROR_READ = 0xF125;
 inline constexpr unsigned AFX_IDP_FAILED_IO_ERROR_WRITE = 0xF126;
+inline constexpr unsigned AFX_IDP_FAILED_DIRECTORY_READ = 0xF127;
+inline constexpr unsigned AFX_IDP_FAILED_DIRECTORY_WRITE = 0xF128;
+inline constexpr unsigned AFX_IDP_FAILED_NOT_FILE_READ = 0xF129;
+inline constexpr unsigned AFX_IDP_FAILED_NOT_FILE_WRITE = 0xF12A;
 
 // Help topics of commands and of windows: the base plus the number.
 inline constexpr unsigned HID_BASE_COMMAND = 0x10000;

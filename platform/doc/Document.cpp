@@ -95,7 +95,8 @@ bool CDocument::OnNewDocument() {
 bool CDocument::OnOpenDocument(const std::string& pathName) {
     CFile file;
     CFileException error(CFileException::none, 0, pathName);
-    if (!file.Open(pathName, CFile::modeRead, &error)) {
+    // Only a regular file is read: a pipe would block, a device read endlessly.
+    if (!file.Open(pathName, CFile::modeRead | CFile::regularFileOnly, &error)) {
         ReportSaveLoadException(pathName, std::make_exception_ptr(error), false,
                                 AFX_IDP_FAILED_TO_OPEN_DOC);
         return false;

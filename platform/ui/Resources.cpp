@@ -35,6 +35,12 @@ std::map<UINT, std::string> FrameworkStrings() {
          "Unable to write to %1, it is read-only or opened by someone else."},
         {AFX_IDP_FAILED_IO_ERROR_READ, "An unexpected error occurred while reading %1."},
         {AFX_IDP_FAILED_IO_ERROR_WRITE, "An unexpected error occurred while writing %1."},
+        {AFX_IDP_FAILED_DIRECTORY_READ, "Unable to read from %1, it is a directory."},
+        {AFX_IDP_FAILED_DIRECTORY_WRITE, "Unable to write to %1, it is a directory."},
+        {AFX_IDP_FAILED_NOT_FILE_READ,
+         "Unable to read from %1, it is a device, pipe or socket, not a file."},
+        {AFX_IDP_FAILED_NOT_FILE_WRITE,
+         "Unable to write to %1, it is a device, pipe or socket, not a file."},
     };
 }
 

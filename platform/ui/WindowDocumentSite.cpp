@@ -36,6 +36,10 @@ UINT PromptForFileException(const CFileException& e, bool bSaving, UINT nIDPDefa
             return bSaving ? AFX_IDP_FAILED_IO_ERROR_WRITE : AFX_IDP_FAILED_IO_ERROR_READ;
         case CFileException::endOfFile:
             return AFX_IDP_FAILED_INVALID_FORMAT;
+        case CFileException::isDirectory:
+            return bSaving ? AFX_IDP_FAILED_DIRECTORY_WRITE : AFX_IDP_FAILED_DIRECTORY_READ;
+        case CFileException::notRegularFile:
+            return bSaving ? AFX_IDP_FAILED_NOT_FILE_WRITE : AFX_IDP_FAILED_NOT_FILE_READ;
         default:
             return nIDPDefault;
     }

@@ -66,7 +66,14 @@ TEST_F(SaveAndOpenTest, FailedSavesSayWhyAndLeaveTheOldFile) {
          "Unable to write to " + m_tree.Path("readonly.txt") +
              ", it is read-only or opened by someone else."},
         {"full disk", "/dev/full", "Destination disk drive is full."},
+        {"a directory", m_tree.Path("folder"),
+         "Unable to write to " + m_tree.Path("folder") + ", it is a directory."},
+        {"a pipe, which would block the save", m_tree.Path("pipe"),
+         "Unable to write to " + m_tree.Path("pipe") +
+             ", it is a device, pipe or socket, not a file."},
     };
+    m_tree.MakeDir("folder");
+    m_tree.MakeFifo("pipe");
     for (const Case& c : cases)
         EXPECT_EQ(SaveAs(c.path), c.message) << c.fault;
     EXPECT_EQ(m_tree.ReadFile("readonly.txt"), "old");
@@ -134,6 +141,31 @@ TEST_F(SaveAndOpenTest, OpeningAMissingFileGetsTheFrameworksText) {
     EXPECT_EQ(Open(path), path +
                               "\nCannot find this file.\nPlease verify that the correct path and "
                               "file name are given.");
+}
+
+TEST_F(SaveAndOpenTest, OnlyARegularFileOpensAndTheOthersSayWhatTheyAre) {
+    m_tree.MakeDir("folder");
+    m_tree.MakeFifo("pipe");
+    m_tree.MakeSocket("socket");
+    const std::string kNotAFile = ", it is a device, pipe or socket, not a file.";
+    const struct {
+        const char* kind;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"directory", m_tree.Path("folder"),
+         "Unable to read from " + m_tree.Path("folder") + ", it is a directory."},
+        {"pipe, which would block the open", m_tree.Path("pipe"),
+         "Unable to read from " + m_tree.Path("pipe") + kNotAFile},
+        {"socket", m_tree.Path("socket"),
+         "Unable to read from " + m_tree.Path("socket") + kNotAFile},
+        {"device, which would pass for an empty list", "/dev/zero",
+         "Unable to read from /dev/zero" + kNotAFile},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Open(c.path), c.message) << c.kind;
+        EXPECT_EQ(Document()->GetPathName(), "") << c.kind << ": not the document's file";
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <new>
@@ -174,6 +175,31 @@ TEST_F(SearchTest, RunningOutOfMemoryEndsTheSearchAndSaysSo) {
     EXPECT_FALSE(Document()->m_bSearching);
     EXPECT_EQ(user.WaitCursorEvents(), (std::vector<int>{1, -1}));
     EXPECT_EQ(Document()->m_mapNames.GetCount(), 0) << "the memory is given back";
+    EXPECT_EQ(m_texts.back(), "Scan terminated early");
+}
+
+TEST_F(SearchTest, RunningOutOfDescriptorsEndsTheSearchAndNamesTheDirectory) {
+    ChooseDrives({0, 1});
+    CScriptedUser user;
+    user.QueueMessageBox(IDOK);
+    rlimit saved{};
+    ASSERT_SYS_OK(::getrlimit(RLIMIT_NOFILE, &saved));
+    // From the third message let through, no directory can be opened.
+    SetMessagePumpScript([&](long nCall) {
+        if (nCall == 3) {
+            rlimit none = saved;
+            none.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &none);
+        }
+    });
+    ClickButton(ID_FILE_SEARCH);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(user.MessageBoxes()[0].text,
+              "Unable to read from " + m_tree.Path("c/DOS/SUB") + ", too many files are open.");
+    EXPECT_FALSE(Document()->m_bSearching);
+    EXPECT_EQ(user.WaitCursorEvents(), (std::vector<int>{1, -1}));
+    EXPECT_EQ(Document()->m_mapNames.GetCount(), 0) << "no part of a list is left";
     EXPECT_EQ(m_texts.back(), "Scan terminated early");
 }
 
