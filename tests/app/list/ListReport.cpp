@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,9 +181,12 @@ TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
     }
     const ReportOutcome version = RunReport({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("veltrane-list \\(Veltrane\\) "
-                                                         "[0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version.out;
+    const std::string prefix = "veltrane-list (Veltrane) ";
+    ASSERT_TRUE(version.out.starts_with(prefix) && version.out.ends_with("\n")) << version.out;
+    const std::string release =
+        version.out.substr(prefix.size(), version.out.size() - prefix.size() - 1);
+    EXPECT_EQ(std::count(release.begin(), release.end(), '.'), 2) << release;
+    EXPECT_EQ(release.find_first_not_of("0123456789."), std::string::npos) << release;
 }
 
 // A stream buffer whose every write fails, as on a full disk.
