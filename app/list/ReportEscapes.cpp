@@ -55,113 +55,104 @@ void AppendHex(std::string& out, std::string_view prefix, unsigned char byte) {
     out.push_back(kDigits[byte & 0x0F]);
 }
 
-// Calls character(sequence, cp) for each valid UTF-8 character of text and
-// invalid(byte) for each byte that is not part of one.
+// text with each valid UTF-8 character written to the result by
+// character(out, sequence, cp) and each byte that is not part of one by
+// invalid(out, byte).
 template <class Character, class Invalid>
-void ForEachCharacter(std::string_view text, Character character, Invalid invalid) {
+std::string Escaped(std::string_view text, Character character, Invalid invalid) {
+    std::string out;
+    out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         char32_t cp = 0;
         const std::size_t length = Utf8CharacterAt(text, at, cp);
         if (length == 0) {
-            invalid(static_cast<unsigned char>(text[at]));
+            invalid(out, static_cast<unsigned char>(text[at]));
             ++at;
         } else {
-            character(text.substr(at, length), cp);
+            character(out, text.substr(at, length), cp);
             at += length;
         }
+    }
+    return out;
+}
+
+void HexEscape(std::string& out, unsigned char byte) {
+    AppendHex(out, "\\x", byte);
+}
+
+// The backslash escapes of the tab-separated form; empty for none.
+std::string_view TsvShortEscape(char32_t cp) {
+    switch (cp) {
+        case '\\':
+            return "\\\\";
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        default:
+            return {};
+    }
+}
+
+// JSON's, which has those and three more.
+std::string_view JsonShortEscape(char32_t cp) {
+    switch (cp) {
+        case '"':
+            return "\\\"";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        default:
+            return TsvShortEscape(cp);
     }
 }
 
 }  // namespace
 
 std::string TsvField(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto hex = [&](unsigned char byte) { AppendHex(out, "\\x", byte); };
-    ForEachCharacter(
+    return Escaped(
         bytes,
-        [&](std::string_view sequence, char32_t cp) {
-            switch (cp) {
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                default:
-                    if (cp < 0x20 || cp == 0x7F) {
-                        hex(static_cast<unsigned char>(cp));
-                    } else {
-                        out += sequence;
-                    }
+        [](std::string& out, std::string_view sequence, char32_t cp) {
+            if (const std::string_view escape = TsvShortEscape(cp); !escape.empty()) {
+                out += escape;
+            } else if (cp < 0x20 || cp == 0x7F) {
+                HexEscape(out, static_cast<unsigned char>(cp));
+            } else {
+                out += sequence;
             }
         },
-        hex);
-    return out;
+        HexEscape);
 }
 
 std::string JsonString(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + 2);
-    out.push_back('"');
-    ForEachCharacter(
+    const std::string text = Escaped(
         bytes,
-        [&](std::string_view sequence, char32_t cp) {
-            switch (cp) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    if (IsControl(cp)) {
-                        AppendHex(out, "\\u00", static_cast<unsigned char>(cp));
-                    } else {
-                        out += sequence;
-                    }
+        [](std::string& out, std::string_view sequence, char32_t cp) {
+            if (const std::string_view escape = JsonShortEscape(cp); !escape.empty()) {
+                out += escape;
+            } else if (IsControl(cp)) {
+                AppendHex(out, "\\u00", static_cast<unsigned char>(cp));
+            } else {
+                out += sequence;
             }
         },
-        [&](unsigned char byte) { AppendHex(out, "\\udc", byte); });
-    out.push_back('"');
-    return out;
+        [](std::string& out, unsigned char byte) { AppendHex(out, "\\udc", byte); });
+    return '"' + text + '"';
 }
 
 std::string TerminalText(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    const auto hex = [&](unsigned char byte) { AppendHex(out, "\\x", byte); };
-    ForEachCharacter(
+    return Escaped(
         bytes,
-        [&](std::string_view sequence, char32_t cp) {
+        [](std::string& out, std::string_view sequence, char32_t cp) {
             if (!IsControl(cp)) {
                 out += sequence;
                 return;
             }
             for (const char byte : sequence)
-                hex(static_cast<unsigned char>(byte));
+                HexEscape(out, static_cast<unsigned char>(byte));
         },
-        hex);
-    return out;
+        HexEscape);
 }

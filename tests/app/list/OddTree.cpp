@@ -68,19 +68,13 @@ const UtcTime kTimes[] = {
     {4102444799, "2099-12-31T23:59:59Z"},
 };
 
-std::string Below(std::string_view drive, const OddText& dir, std::string_view name) {
-    std::string rel(drive);
+// A file's path below the tree's root, made of its drive, its directory's
+// text (the bytes, or the tab-separated form) and its name's.
+std::string Below(char drive, std::string_view dir, std::string_view name) {
+    std::string rel(1, drive);
     rel += '/';
-    if (!dir.bytes.empty())
-        rel.append(dir.bytes).append("/");
-    return rel.append(name);
-}
-
-std::string BelowTsv(std::string_view drive, const OddText& dir, std::string_view name) {
-    std::string rel(drive);
-    rel += '/';
-    if (!dir.tsv.empty())
-        rel.append(dir.tsv).append("/");
+    if (!dir.empty())
+        rel.append(dir).append("/");
     return rel.append(name);
 }
 
@@ -98,15 +92,15 @@ COddTree::COddTree() {
         << "the tree's own path needs no escape: " << root;
     std::size_t index = 0;
     for (const OddFile& file : kFiles) {
-        const std::string drive(1, file.drive);
         const std::string& name = kNames[file.name].bytes;
         const std::uint64_t size = 97 * (index + 1);
         const UtcTime& mtime = kTimes[index % std::size(kTimes)];
-        m_tree.MakeFileWithTime(Below(drive, kDirs[file.dir], name), std::string(size, 'x'),
-                                mtime.time);
-        m_listed.push_back({static_cast<unsigned>(file.name + 1), name, kNames[file.name].tsv, size,
-                            mtime.text, root + "/" + Below(drive, kDirs[file.dir], name),
-                            root + "/" + BelowTsv(drive, kDirs[file.dir], kNames[file.name].tsv)});
+        m_tree.MakeFileWithTime(Below(file.drive, kDirs[file.dir].bytes, name),
+                                std::string(size, 'x'), mtime.time);
+        m_listed.push_back(
+            {static_cast<unsigned>(file.name + 1), name, kNames[file.name].tsv, size, mtime.text,
+             root + "/" + Below(file.drive, kDirs[file.dir].bytes, name),
+             root + "/" + Below(file.drive, kDirs[file.dir].tsv, kNames[file.name].tsv)});
         ++index;
     }
     // Names found once are not listed.
