@@ -28,10 +28,6 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
     return std::mktime(&tm);
 }
 
-ReportOutcome Report(const std::vector<std::string>& args) {
-    return RunReport(args);
-}
-
 class ListReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,7 +43,7 @@ protected:
 };
 
 TEST_F(ListReportTest, PrintsTheDuplicateListAndTheCounts) {
-    const ReportOutcome run = Report({m_tree.Path("one"), m_tree.Path("two")});
+    const ReportOutcome run = RunReport({m_tree.Path("one"), m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "A.BAT       \t2001.01.02  03:04\t  0.000KB\td:\\\n"
@@ -58,7 +54,7 @@ TEST_F(ListReportTest, PrintsTheDuplicateListAndTheCounts) {
 }
 
 TEST_F(ListReportTest, GivenLettersBindDrivesAndTheSearchRunsInLetterOrder) {
-    const ReportOutcome run = Report({"Q=" + m_tree.Path("one"), "b=" + m_tree.Path("two")});
+    const ReportOutcome run = RunReport({"Q=" + m_tree.Path("one"), "b=" + m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
               "A.BAT       \t2001.01.02  03:04\t  1.500KB\tq:\\\n")
@@ -67,7 +63,7 @@ TEST_F(ListReportTest, GivenLettersBindDrivesAndTheSearchRunsInLetterOrder) {
 
 TEST_F(ListReportTest, SaveWritesTheSavedListInsteadOfPrinting) {
     const std::string saved = m_tree.Path("list.lst");
-    const ReportOutcome run = Report({"--save", saved, m_tree.Path("one"), m_tree.Path("two")});
+    const ReportOutcome run = RunReport({"--save", saved, m_tree.Path("one"), m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     const std::string tag("\x01\x80", 2);
@@ -108,7 +104,7 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
         {"content comparison not offered yet", {"--content", "--format", "tsv", one}},
     };
     for (const Case& c : cases) {
-        const ReportOutcome run = Report(c.args);
+        const ReportOutcome run = RunReport(c.args);
         EXPECT_EQ(run.status, 2) << c.fault;
         EXPECT_EQ(run.out, "") << c.fault;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
@@ -126,9 +122,9 @@ TEST_F(ListReportTest, TheNumberOfThreadsLeavesTheOutputAsItIs) {
         oneThread.insert(oneThread.begin(), {"--jobs", "1"});
         std::vector<std::string> eight = plain;
         eight.insert(eight.begin(), "--jobs=8");
-        const ReportOutcome expected = Report(plain);
+        const ReportOutcome expected = RunReport(plain);
         for (const auto& args : {oneThread, eight}) {
-            const ReportOutcome run = Report(args);
+            const ReportOutcome run = RunReport(args);
             EXPECT_EQ(run.status, 0) << format << ": " << run.err;
             EXPECT_EQ(run.out, expected.out) << format;
             EXPECT_EQ(run.err, expected.err) << format;
@@ -139,9 +135,9 @@ TEST_F(ListReportTest, TheNumberOfThreadsLeavesTheOutputAsItIs) {
 TEST_F(ListReportTest, SaveWithAFormatAlsoWritesTheListToStandardOutput) {
     const std::string saved = m_tree.Path("list.lst");
     const ReportOutcome run =
-        Report({"--save", saved, "--format", "lines", m_tree.Path("one"), m_tree.Path("two")});
+        RunReport({"--save", saved, "--format", "lines", m_tree.Path("one"), m_tree.Path("two")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, Report({m_tree.Path("one"), m_tree.Path("two")}).out);
+    EXPECT_EQ(run.out, RunReport({m_tree.Path("one"), m_tree.Path("two")}).out);
     EXPECT_EQ(ReadWholeFile(saved).substr(0, 2), std::string("\x04\x00", 2));
 }
 
@@ -269,7 +265,7 @@ TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAnd
 
 TEST_F(ListReportTest, AFailedSaveExitsNonZero) {
     const ReportOutcome run =
-        Report({"--save", m_tree.Path("missing/list.lst"), m_tree.Path("one")});
+        RunReport({"--save", m_tree.Path("missing/list.lst"), m_tree.Path("one")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("missing/list.lst"), std::string::npos) << run.err;
 }
