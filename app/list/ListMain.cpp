@@ -2,10 +2,13 @@
 
 #include <iostream>
 
+#include "app/list/DescriptorOutput.h"
 #include "app/list/ListReport.h"
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+    CDescriptorOutput standardOutput(STDOUT_FILENO, "standard output");
+    std::ostream out(&standardOutput);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return RunListReport(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return RunListReport(
+        args, {out, std::cerr, ::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1});
 }

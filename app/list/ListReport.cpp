@@ -1,18 +1,20 @@
 #include "app/list/ListReport.h"
 
-#include <chrono>
 #include <cstring>
-#include <optional>
+#include <ios>
+#include <new>
 #include <stdexcept>
+#include <string_view>
 
-#include "catalogue/FileInfo.h"
-#include "catalogue/ScanProgress.h"
+#include "app/list/ListWriter.h"
+#include "app/list/ProgressLine.h"
+#include "app/list/ReportEscapes.h"
+#include "app/list/ReportRequest.h"
 #include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/SavedList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
-#include "platform/core/Text.h"
 #include "platform/os/DriveArguments.h"
 #include "platform/os/DriveTable.h"
 
@@ -22,96 +24,72 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-constexpr const char* kUsage =
-    "Usage: veltrane-list [--save FILE] [X=]DIR...\n"
+constexpr std::string_view kOutOfMemory = "Insufficient memory to perform operation.";
+
+constexpr std::string_view kUsage =
+    "Usage: veltrane-list [--format FORMAT] [--jobs N] [--save FILE] [X=]DIR...\n"
     "\n"
     "Lists every file whose name occurs at least twice in the given directories\n"
-    "and all their subdirectories, sorted by name, one line per file: name,\n"
-    "date and time, size in kilobytes, directory.\n"
+    "and all their subdirectories, sorted by name.\n"
     "\n"
     "Each DIR becomes a drive: the first one without a letter is C, the next D,\n"
     "and so on; X=DIR binds it to the letter X instead. Drives are searched in\n"
-    "letter order, as when they are chosen together in Veltrane's Drives dialog;\n"
-    "directories are shown as on those drives (c:\\docs\\).\n"
+    "letter order, as when they are chosen together in Veltrane's Drives dialog.\n"
     "\n"
-    "  --save FILE  write the list to FILE in Veltrane's saved-list format,\n"
-    "               the same bytes Save File List writes, instead of printing it\n"
-    "  --help       show this help\n"
+    "  --format FORMAT  what standard output gets:\n"
+    "                     lines   one line per file: name, date and time, size in\n"
+    "                             kilobytes, directory as on its drive (c:\\docs\\);\n"
+    "                             the default\n"
+    "                     tsv     a header, then group, name, size in bytes,\n"
+    "                             modification time (UTC) and absolute path, tab\n"
+    "                             separated, with \\\\ \\t \\n \\r and \\xHH escapes\n"
+    "                     json    JSON Lines with the keys of tsv; a byte that is\n"
+    "                             not UTF-8 is the surrogate escape \\udcHH\n"
+    "                     paths0  each absolute path followed by a NUL, for xargs -0\n"
+    "  --jobs N         worker threads for the search, 1 or more\n"
+    "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
+    "                   same bytes Save File List writes; standard output then gets\n"
+    "                   the list only when --format is given\n"
+    "  --help           show this help\n"
+    "  --version        show the version\n"
     "\n"
     "The counts line goes to standard error, and so does the progress when\n"
-    "standard error is a terminal.\n";
+    "standard error is a terminal. On a terminal, control bytes and bytes that\n"
+    "are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done, 1 a failure,\n"
+    "2 a command line that cannot be run.\n";
 
-// Why the command line cannot be run, in one line.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+constexpr std::string_view kVersion = "veltrane-list (Veltrane) " VELTRANE_VERSION "\n";
 
-struct Request {
-    bool bHelp = false;
-    std::optional<std::string> savePath;
-    std::vector<CDrive> drives;
-};
-
-Request ParseRequest(const std::vector<std::string>& args) {
-    Request request;
-    std::vector<CDriveArgument> dirs;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            request.bHelp = true;
-            return request;
-        }
-        if (arg == "--save") {
-            if (i + 1 == args.size())
-                throw UsageError("--save needs a file name");
-            request.savePath = args[++i];
-        } else if (arg.rfind("--save=", 0) == 0) {
-            request.savePath = arg.substr(7);
-        } else if (arg == "--") {
-            for (++i; i < args.size(); ++i)
-                dirs.push_back(ParseDriveArgument(args[i]));
-        } else if (!arg.empty() && arg[0] == '-') {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            dirs.push_back(ParseDriveArgument(arg));
-        }
+// One line on standard error, with the program's name in front. Off a
+// terminal it allocates nothing, so it can say that memory ran out.
+void Say(const CReportStreams& streams, std::string_view text) {
+    streams.err << "veltrane-list: ";
+    if (streams.bErrIsTerminal) {
+        streams.err << TerminalText(text);
+    } else {
+        streams.err << text;
     }
-    if (request.savePath && request.savePath->empty())
-        throw UsageError("--save needs a file name");
-    if (dirs.empty())
-        throw UsageError("no directory given");
-    request.drives = BindDriveArguments(dirs);
-    return request;
+    streams.err << '\n' << std::flush;
 }
 
-// The search's texts on one terminal line, a few times a second at most;
-// with no terminal, nothing.
-class ProgressLine : public CScanProgress {
-public:
-    ProgressLine(std::ostream& err, bool bShown) : m_err(err), m_bEnabled(bShown) {}
+std::string CauseText(const CFileException& e) {
+    return e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.what();
+}
 
-    void ShowText(std::string_view text) override {
-        if (!m_bEnabled)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < std::chrono::milliseconds(100))
-            return;
-        m_last = now;
-        m_err << "\r\033[K" << text << std::flush;
-        m_bShown = true;
+// The failure being handled, in words.
+std::string CurrentFailureText() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return std::string(kOutOfMemory);
+    } catch (const CFileException& e) {
+        return e.m_strFileName.empty() ? CauseText(e) : e.m_strFileName + ": " + CauseText(e);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Command failed.";
     }
-    void Clear() {
-        if (m_bShown)
-            m_err << "\r\033[K" << std::flush;
-    }
-
-private:
-    std::ostream& m_err;
-    bool m_bEnabled;
-    std::chrono::steady_clock::time_point m_last{};
-    bool m_bShown = false;
-};
+}
 
 std::string ChosenDrives(const std::vector<CDrive>& drives) {
     std::string chosen;
@@ -120,59 +98,116 @@ std::string ChosenDrives(const std::vector<CDrive>& drives) {
     return chosen;
 }
 
-void WriteRecordLines(const CVeltraneDoc& doc, std::ostream& out) {
-    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
-        const std::string line = pRecord->RecordLine();
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+// Runs the search over the request's drives; false, having said why, when
+// it did not complete.
+bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStreams& streams,
+            const ReportSearch& search) {
+    BindDrives(CDriveTable(request.drives));
+    doc.m_strDrives = ChosenDrives(request.drives);
+    doc.m_bDrivesChosen = true;
+    CProgressLine progress(streams.err, streams.bErrIsTerminal);
+    bool bCompleted = false;
+    std::string failure = "Search cancelled";
+    try {
+        bCompleted = search(doc, progress);
+    } catch (...) {
+        failure = CurrentFailureText();
     }
-    out.flush();
+    progress.Clear();
+    if (!bCompleted)
+        Say(streams, "Scan terminated early: " + failure);
+    return bCompleted;
 }
 
-std::string SaveFailureText(const std::string& path) {
+bool Save(CVeltraneDoc& doc, const std::string& path, const CReportStreams& streams) {
     try {
-        throw;
-    } catch (const CArchiveException&) {
-        return path + ": Unexpected file format. (a saved list holds at most 16,380 files)";
+        WriteSavedList(doc, path);
+        return true;
     } catch (const CFileException& e) {
-        return path + ": " + (e.m_lOsError != 0 ? std::strerror(e.m_lOsError) : e.what());
+        Say(streams, path + ": " + CauseText(e));
+    } catch (const CArchiveException&) {
+        Say(streams, path + ": Unexpected file format. (a saved list holds at most 16,380 files)");
     }
+    return false;
+}
+
+// Makes every failed write to a stream throw, for as long as it lives.
+class ThrowingWrites {
+public:
+    explicit ThrowingWrites(std::ostream& out) : m_out(out), m_mask(out.exceptions()) {
+        m_out.exceptions(m_mask | std::ios_base::badbit);
+    }
+    ~ThrowingWrites() { m_out.exceptions(m_mask); }
+    ThrowingWrites(const ThrowingWrites&) = delete;
+    ThrowingWrites& operator=(const ThrowingWrites&) = delete;
+
+private:
+    std::ostream& m_out;
+    std::ios_base::iostate m_mask;
+};
+
+// Writes to standard output through write and flushes it; false, having said
+// why, when any of it failed.
+template <class Write>
+bool WriteOutput(const CReportStreams& streams, Write write) {
+    try {
+        const ThrowingWrites throwing(streams.out);
+        write(streams.out);
+        streams.out.flush();
+        return true;
+    } catch (const CFileException&) {
+        Say(streams, CurrentFailureText());
+    } catch (const std::ios_base::failure&) {
+        Say(streams, "standard output: write failed");
+    }
+    return false;
+}
+
+int Report(const std::vector<std::string>& args, const CReportStreams& streams,
+           const ReportSearch& search) {
+    CReportRequest request;
+    try {
+        request = ParseReportRequest(args);
+    } catch (const std::runtime_error& e) {  // CUsageError, CDriveArgumentError
+        Say(streams, std::string(e.what()) + " (see veltrane-list --help)");
+        return kExitUsage;
+    }
+    if (request.bHelp || request.bVersion) {
+        const std::string_view text = request.bHelp ? kUsage : kVersion;
+        const bool bWritten = WriteOutput(streams, [&](std::ostream& out) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        });
+        return bWritten ? kExitOk : kExitFailure;
+    }
+
+    CVeltraneDoc doc;
+    if (!Search(request, doc, streams, search))
+        return kExitFailure;
+    if (request.savePath && !Save(doc, *request.savePath, streams))
+        return kExitFailure;
+    if (!request.savePath || request.bFormatGiven) {
+        const TextTarget target = streams.bOutIsTerminal ? TextTarget::terminal : TextTarget::exact;
+        const bool bWritten = WriteOutput(
+            streams, [&](std::ostream& out) { WriteList(doc, request.format, target, out); });
+        if (!bWritten)
+            return kExitFailure;
+    }
+    streams.err << doc.CountsText() << '\n' << std::flush;
+    return kExitOk;
 }
 
 }  // namespace
 
-int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  bool bShowProgress) {
-    Request request;
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams) {
+    return RunListReport(args, streams, RunSearch);
+}
+
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
+                  const ReportSearch& search) {
     try {
-        request = ParseRequest(args);
-    } catch (const std::runtime_error& e) {  // UsageError, CDriveArgumentError
-        err << "veltrane-list: " << e.what() << " (see veltrane-list --help)\n";
-        return kExitUsage;
+        return Report(args, streams, search);
+    } catch (const std::bad_alloc&) {
+        Say(streams, kOutOfMemory);
+        return kExitFailure;
     }
-    if (request.bHelp) {
-        out << kUsage;
-        return kExitOk;
-    }
-
-    BindDrives(CDriveTable(request.drives));
-    CVeltraneDoc doc;
-    doc.m_strDrives = ChosenDrives(request.drives);
-    doc.m_bDrivesChosen = true;
-    ProgressLine progress(err, bShowProgress);
-    RunSearch(doc, progress);
-    progress.Clear();
-
-    if (request.savePath) {
-        try {
-            WriteSavedList(doc, *request.savePath);
-        } catch (const CException&) {
-            err << "veltrane-list: " << SaveFailureText(*request.savePath) << "\n";
-            return kExitFailure;
-        }
-    } else {
-        WriteRecordLines(doc, out);
-    }
-    err << doc.CountsText() << "\n";
-    return kExitOk;
 }

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue/ScanProgress.h"
+#include "catalogue/Search.h"
+#include "platform/core/FileException.h"
+#include "tests/app/list/ReportRun.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -21,19 +26,6 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute) {
     tm.tm_min = minute;
     tm.tm_isdst = -1;
     return std::mktime(&tm);
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome Report(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = RunListReport(args, out, err, false);
-    return {status, out.str(), err.str()};
 }
 
 class ListReportTest : public ::testing::Test {
@@ -51,7 +43,7 @@ protected:
 };
 
 TEST_F(ListReportTest, PrintsTheDuplicateListAndTheCounts) {
-    const Outcome run = Report({m_tree.Path("one"), m_tree.Path("two")});
+    const ReportOutcome run = RunReport({m_tree.Path("one"), m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
               "A.BAT       \t2001.01.02  03:04\t  0.000KB\td:\\\n"
@@ -62,7 +54,7 @@ TEST_F(ListReportTest, PrintsTheDuplicateListAndTheCounts) {
 }
 
 TEST_F(ListReportTest, GivenLettersBindDrivesAndTheSearchRunsInLetterOrder) {
-    const Outcome run = Report({"Q=" + m_tree.Path("one"), "b=" + m_tree.Path("two")});
+    const ReportOutcome run = RunReport({"Q=" + m_tree.Path("one"), "b=" + m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1),
               "A.BAT       \t2001.01.02  03:04\t  1.500KB\tq:\\\n")
@@ -71,7 +63,7 @@ TEST_F(ListReportTest, GivenLettersBindDrivesAndTheSearchRunsInLetterOrder) {
 
 TEST_F(ListReportTest, SaveWritesTheSavedListInsteadOfPrinting) {
     const std::string saved = m_tree.Path("list.lst");
-    const Outcome run = Report({"--save", saved, m_tree.Path("one"), m_tree.Path("two")});
+    const ReportOutcome run = RunReport({"--save", saved, m_tree.Path("one"), m_tree.Path("two")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     const std::string tag("\x01\x80", 2);
@@ -85,40 +77,197 @@ TEST_F(ListReportTest, SaveWritesTheSavedListInsteadOfPrinting) {
     EXPECT_EQ(run.err, "3 file names found, 4 duplicated files\n");
 }
 
-TEST_F(ListReportTest, BadCommandLinesSayWhyInOneLineAndWriteNothing) {
+TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) {
     struct Case {
         const char* fault;
         std::vector<std::string> args;
     };
+    const std::string one = m_tree.Path("one");
     const Case cases[] = {
         {"missing directory", {m_tree.Path("missing")}},
         {"a file is not a directory", {m_tree.Path("two/SINGLE.TXT")}},
-        {"bad letter", {"1=" + m_tree.Path("one")}},
-        {"letter given twice", {"c=" + m_tree.Path("one"), "C=" + m_tree.Path("two")}},
-        {"unknown option", {"--fast", m_tree.Path("one")}},
-        {"save without a file", {m_tree.Path("one"), "--save"}},
+        {"bad letter", {"1=" + one}},
+        {"letter given twice", {"c=" + one, "C=" + m_tree.Path("two")}},
+        {"unknown option", {"--fast", one}},
+        {"save without a file", {one, "--save"}},
+        {"save with an empty file name", {"--save=", one}},
         {"no directory", {}},
+        {"unknown format", {"--format", "xml", one}},
+        {"format in the wrong case", {"--format=TSV", one}},
+        {"format without a value", {one, "--format"}},
+        {"no threads", {"--jobs", "0", one}},
+        {"negative threads", {"--jobs=-1", one}},
+        {"threads not a number", {"--jobs", "many", one}},
+        {"threads with a tail", {"--jobs", "2x", one}},
+        {"threads past any count", {"--jobs", "99999999999999999999", one}},
+        {"jobs without a value", {one, "--jobs"}},
+        {"content comparison not offered yet", {"--content", "--format", "tsv", one}},
     };
     for (const Case& c : cases) {
-        const Outcome run = Report(c.args);
-        EXPECT_NE(run.status, 0) << c.fault;
+        const ReportOutcome run = RunReport(c.args);
+        EXPECT_EQ(run.status, 2) << c.fault;
         EXPECT_EQ(run.out, "") << c.fault;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
             << c.fault << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("veltrane-list: ", 0), 0u) << c.fault << ": " << run.err;
     }
 }
 
-TEST_F(ListReportTest, AFailedSaveExitsNonZero) {
-    const Outcome run = Report({"--save", m_tree.Path("missing/list.lst"), m_tree.Path("one")});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("missing/list.lst"), std::string::npos) << run.err;
+TEST_F(ListReportTest, TheNumberOfThreadsLeavesTheOutputAsItIs) {
+    for (const char* format : {"lines", "tsv"}) {
+        const std::vector<std::string> dirs = {m_tree.Path("one"), m_tree.Path("two")};
+        std::vector<std::string> plain = {"--format", format};
+        plain.insert(plain.end(), dirs.begin(), dirs.end());
+        std::vector<std::string> oneThread = plain;
+        oneThread.insert(oneThread.begin(), {"--jobs", "1"});
+        std::vector<std::string> eight = plain;
+        eight.insert(eight.begin(), "--jobs=8");
+        const ReportOutcome expected = RunReport(plain);
+        for (const auto& args : {oneThread, eight}) {
+            const ReportOutcome run = RunReport(args);
+            EXPECT_EQ(run.status, 0) << format << ": " << run.err;
+            EXPECT_EQ(run.out, expected.out) << format;
+            EXPECT_EQ(run.err, expected.err) << format;
+        }
+    }
 }
 
-TEST(ListReport, HelpExplainsTheCommand) {
-    std::ostringstream out;
-    std::ostringstream err;
-    EXPECT_EQ(RunListReport({"--help"}, out, err, false), 0);
-    EXPECT_NE(out.str().find("Usage: veltrane-list [--save FILE] [X=]DIR..."), std::string::npos);
+TEST_F(ListReportTest, SaveWithAFormatAlsoWritesTheListToStandardOutput) {
+    const std::string saved = m_tree.Path("list.lst");
+    const ReportOutcome run =
+        RunReport({"--save", saved, "--format", "lines", m_tree.Path("one"), m_tree.Path("two")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, RunReport({m_tree.Path("one"), m_tree.Path("two")}).out);
+    EXPECT_EQ(ReadWholeFile(saved).substr(0, 2), std::string("\x04\x00", 2));
+}
+
+TEST_F(ListReportTest, OnATerminalNamesAndDirectoriesShowTheirControlBytesEscaped) {
+    const std::string name = "e\x1b]0;x\x07";
+    m_tree.MakeFileWithTime("one/" + name + "/" + name, "", LocalTime(2001, 1, 2, 3, 4));
+    m_tree.MakeFileWithTime("two/" + name, "", LocalTime(2001, 1, 2, 3, 4));
+    const std::vector<std::string> args = {"--format", "lines", m_tree.Path("one"),
+                                           m_tree.Path("two")};
+    const std::string shown = "e\\x1b]0;x\\x07";
+    const ReportOutcome terminal = RunReport(args, true, true);
+    EXPECT_EQ(terminal.status, 0);
+    EXPECT_NE(terminal.out.find(shown + "\t2001.01.02  03:04\t  0.000KB\td:\\\n" + shown +
+                                "\t2001.01.02  03:04\t  0.000KB\tc:\\" + shown + "\\\n"),
+              std::string::npos)
+        << terminal.out;
+    EXPECT_EQ(terminal.out.find('\x1b'), std::string::npos);
+
+    const ReportOutcome piped = RunReport(args);
+    EXPECT_NE(piped.out.find(name + std::string(12 - name.size(), ' ') +
+                             "\t2001.01.02  03:04\t  0.000KB\tc:\\" + name + "\\\n"),
+              std::string::npos)
+        << "files and pipes get the exact bytes: " << piped.out;
+}
+
+TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
+    const ReportOutcome help = RunReport({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--jobs N] [--save FILE] "
+                             "[X=]DIR...\n",
+                             0),
+              0u)
+        << help.out;
+    for (const char* word : {"--format FORMAT", "lines", "tsv", "json", "paths0", "--jobs N",
+                             "--save FILE", "--help", "--version", "Exit status"}) {
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    }
+    const ReportOutcome version = RunReport({"--version"});
+    EXPECT_EQ(version.status, 0);
+    const std::string prefix = "veltrane-list (Veltrane) ";
+    ASSERT_TRUE(version.out.starts_with(prefix) && version.out.ends_with("\n")) << version.out;
+    const std::string release =
+        version.out.substr(prefix.size(), version.out.size() - prefix.size() - 1);
+    EXPECT_EQ(std::count(release.begin(), release.end(), '.'), 2) << release;
+    EXPECT_EQ(release.find_first_not_of("0123456789."), std::string::npos) << release;
+}
+
+// A stream buffer whose every write fails, as on a full disk.
+class FailingWrites : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+// A stream buffer that takes every write and fails the flush at the end.
+class FailingFlush : public std::stringbuf {
+protected:
+    int sync() override { return -1; }
+};
+
+TEST_F(ListReportTest, OutputThatCannotBeWrittenIsAFailureSaidInOneLine) {
+    const std::vector<std::string> list = {"--format", "tsv", m_tree.Path("one"),
+                                           m_tree.Path("two")};
+    FailingWrites failingWrites;
+    FailingFlush failingFlush;
+    struct Case {
+        const char* fault;
+        std::streambuf* pBuffer;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"every write fails", &failingWrites, list},
+        {"only the final flush fails", &failingFlush, list},
+        {"the help cannot be written", &failingWrites, {"--help"}},
+    };
+    for (const Case& c : cases) {
+        std::ostream out(c.pBuffer);
+        std::ostringstream err;
+        EXPECT_EQ(RunListReport(c.args, {out, err, false, false}), 1) << c.fault;
+        EXPECT_EQ(err.str(), "veltrane-list: standard output: write failed\n") << c.fault;
+    }
+}
+
+// Passes the search's texts on and, when the search enters the directory
+// spec names, throws what the listing throws when descriptors run out.
+class DescriptorsRunOut : public CScanProgress {
+public:
+    DescriptorsRunOut(CScanProgress& shown, std::string spec, std::string dir)
+        : m_shown(shown), m_strSpec(std::move(spec)), m_strDir(std::move(dir)) {}
+    void SearchBegun() override { m_shown.SearchBegun(); }
+    void ShowText(std::string_view text) override {
+        if (text == "Searching " + m_strSpec + "...")
+            throw CFileException(CFileException::tooManyOpenFiles, EMFILE, m_strDir);
+        m_shown.ShowText(text);
+    }
+    void LetOneMessageThrough() override { m_shown.LetOneMessageThrough(); }
+
+private:
+    CScanProgress& m_shown;
+    std::string m_strSpec;
+    std::string m_strDir;
+};
+
+TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAndNoList) {
+    const std::string dir = "e\x1b]0;x\x07";
+    m_tree.MakeFile("two/" + dir + "/A.BAT");
+    const ReportSearch search = [&](CVeltraneDoc& doc, CScanProgress& progress) {
+        DescriptorsRunOut failing(progress, "d:\\" + dir + "\\*.*", m_tree.Path("two/" + dir));
+        return RunSearch(doc, failing);
+    };
+    const std::vector<std::string> args = {m_tree.Path("one"), m_tree.Path("two")};
+    const ReportOutcome piped = RunReportWith(args, search);
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.out, "");
+    EXPECT_EQ(piped.err, "veltrane-list: Scan terminated early: " + m_tree.Path("two/" + dir) +
+                             ": Too many open files\n");
+
+    const ReportOutcome terminal = RunReportWith(args, search, true);
+    EXPECT_EQ(terminal.status, 1);
+    const std::string line = "veltrane-list: Scan terminated early: " + m_tree.Path("two/") +
+                             "e\\x1b]0;x\\x07: Too many open files\n";
+    EXPECT_TRUE(terminal.err.ends_with("\r\033[K" + line))
+        << "after the progress, on its own line: " << terminal.err;
+    EXPECT_EQ(terminal.err.find("\x1b]"), std::string::npos) << terminal.err;
+}
+
+TEST_F(ListReportTest, AFailedSaveExitsNonZero) {
+    const ReportOutcome run =
+        RunReport({"--save", m_tree.Path("missing/list.lst"), m_tree.Path("one")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("missing/list.lst"), std::string::npos) << run.err;
 }
 
 }  // namespace

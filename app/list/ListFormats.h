@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One listed file as the machine-readable formats write it.
+struct CListedFile {
+    unsigned group;                // 1-based number of its name group in list order
+    std::string_view name;         // exactly as the filesystem gave it
+    std::uint64_t size;            // bytes
+    std::int64_t mtimeNs;          // modification time, nanoseconds since the epoch
+    std::string_view path;         // absolute native path
+    std::optional<unsigned> copy;  // the content comparison's set number within
+                                   // the group, 0 for content unique in it; none
+                                   // when not known
+};
+
+// Whether the tab-separated and JSON forms carry the content comparison's
+// "copy" column.
+enum class CopyColumn { omitted, written };
+
+// Where a text goes: a terminal gets the control bytes of names and paths
+// escaped, files and pipes the exact bytes.
+enum class TextTarget { exact, terminal };
+
+// "group\tname\tsize\tmtime\tpath", then "\tcopy" when written; a line feed.
+std::string TsvHeader(CopyColumn column);
+// The file's line of the tab-separated list: name and path escaped as
+// TsvField does; an unknown copy is an empty field.
+std::string TsvLine(const CListedFile& file, CopyColumn column, TextTarget target);
+// The file's JSON Lines object: "group", "name", "size", "mtime", "path" and,
+// when written, "copy" (null when not known); a line feed.
+std::string JsonLine(const CListedFile& file, CopyColumn column);
+// The file's path and a NUL; on a terminal the NUL is shown escaped too.
+std::string Paths0Entry(std::string_view path, TextTarget target);
+
+// A modification time in UTC to the second: "2001-09-09T01:46:40Z".
+std::string UtcTimeText(std::int64_t mtimeNs);

@@ -1,0 +1,63 @@
+#include "app/list/ListWriter.h"
+
+#include <string>
+
+#include "app/list/ReportEscapes.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
+#include "catalogue/VeltraneDoc.h"
+
+namespace {
+
+// The record line with the name and directory as a terminal shows them: the
+// same line, made by the record's own formatting from the escaped texts.
+std::string TerminalRecordLine(const CFileInfo& record) {
+    const CFolder shown{TerminalText(record.m_strPath), {}};
+    const CFileInfo escaped(TerminalText(record.m_strName), record.m_wTime, record.m_wDate,
+                            record.m_dwSize, shown, false);
+    return escaped.RecordLine();
+}
+
+std::string NativePath(const CFileInfo& record) {
+    std::string path = record.Folder().m_native.path;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    return path.append(record.NativeName());
+}
+
+void Put(std::ostream& out, const std::string& text) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace
+
+void WriteList(const CVeltraneDoc& doc, ListFormat format, TextTarget target, std::ostream& out) {
+    if (format == ListFormat::tsv)
+        Put(out, TsvHeader(CopyColumn::omitted));
+    unsigned group = 0;
+    const std::string* pGroupName = nullptr;
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
+        if (format == ListFormat::lines) {
+            Put(out, target == TextTarget::terminal ? TerminalRecordLine(*pRecord)
+                                                    : pRecord->RecordLine());
+            continue;
+        }
+        // A name group's records follow each other in the list.
+        if (pGroupName == nullptr || *pGroupName != pRecord->NativeName()) {
+            ++group;
+            pGroupName = &pRecord->NativeName();
+        }
+        const std::string path = NativePath(*pRecord);
+        const CListedFile file{
+            group, pRecord->NativeName(), pRecord->m_dwSize, pRecord->Identity().mtimeNs,
+            path,  std::nullopt};
+        if (format == ListFormat::tsv) {
+            Put(out, TsvLine(file, CopyColumn::omitted, target));
+        } else if (format == ListFormat::json) {
+            Put(out, JsonLine(file, CopyColumn::omitted));
+        } else {
+            Put(out, Paths0Entry(path, target));
+        }
+    }
+}

@@ -1,0 +1,102 @@
+#include "app/list/ReportRequest.h"
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/os/DriveArguments.h"
+
+namespace {
+
+// An option that takes a value, and what its message calls the value.
+struct ValueOption {
+    std::string_view name;
+    std::string_view value;
+};
+
+constexpr ValueOption kFormat{"--format", "a format"};
+constexpr ValueOption kJobs{"--jobs", "a number of threads"};
+constexpr ValueOption kSave{"--save", "a file name"};
+
+// The value of option at args[i], given as "--name VALUE" (i then moves past
+// the value) or "--name=VALUE"; nothing when args[i] is not that option.
+std::optional<std::string> TakeValue(const std::vector<std::string>& args, std::size_t& i,
+                                     const ValueOption& option) {
+    const std::string& arg = args[i];
+    if (arg == option.name) {
+        if (i + 1 == args.size())
+            throw CUsageError(std::string(option.name) + " needs " + std::string(option.value));
+        return args[++i];
+    }
+    if (arg.size() > option.name.size() && arg.starts_with(option.name) &&
+        arg[option.name.size()] == '=') {
+        return arg.substr(option.name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+ListFormat ParseFormat(const std::string& text) {
+    if (text == "lines")
+        return ListFormat::lines;
+    if (text == "tsv")
+        return ListFormat::tsv;
+    if (text == "json")
+        return ListFormat::json;
+    if (text == "paths0")
+        return ListFormat::paths0;
+    throw CUsageError("unknown format '" + text + "' (lines, tsv, json or paths0)");
+}
+
+unsigned ParseJobs(const std::string& text) {
+    unsigned n = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, n);
+    if (text.empty() || error != std::errc() || stop != end || n == 0)
+        throw CUsageError("--jobs needs a whole number of 1 or more, not '" + text + "'");
+    return n;
+}
+
+// Whether an argument before "--" is one of spellings.
+bool HasOption(const std::vector<std::string>& args,
+               std::initializer_list<std::string_view> spellings) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), end, [&](const std::string& arg) {
+        return std::find(spellings.begin(), spellings.end(), arg) != spellings.end();
+    });
+}
+
+}  // namespace
+
+CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
+    CReportRequest request;
+    request.bHelp = HasOption(args, {"--help", "-h"});
+    request.bVersion = !request.bHelp && HasOption(args, {"--version"});
+    if (request.bHelp || request.bVersion)
+        return request;
+    std::vector<CDriveArgument> dirs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (auto format = TakeValue(args, i, kFormat)) {
+            request.format = ParseFormat(*format);
+            request.bFormatGiven = true;
+        } else if (auto jobs = TakeValue(args, i, kJobs)) {
+            request.nJobs = ParseJobs(*jobs);
+        } else if (auto save = TakeValue(args, i, kSave)) {
+            if (save->empty())
+                throw CUsageError("--save needs a file name");
+            request.savePath = std::move(*save);
+        } else if (arg == "--") {
+            for (++i; i < args.size(); ++i)
+                dirs.push_back(ParseDriveArgument(args[i]));
+        } else if (!arg.empty() && arg[0] == '-') {
+            throw CUsageError("unknown option '" + arg + "'");
+        } else {
+            dirs.push_back(ParseDriveArgument(arg));
+        }
+    }
+    if (dirs.empty())
+        throw CUsageError("no directory given");
+    request.drives = BindDriveArguments(dirs);
+    return request;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/os/DriveTable.h"
+
+// What the report writes to standard output.
+enum class ListFormat { lines, tsv, json, paths0 };
+
+// Why a command line cannot be run, in one line.
+class CUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command line of the report, taken apart.
+struct CReportRequest {
+    bool bHelp = false;
+    bool bVersion = false;
+    ListFormat format = ListFormat::lines;
+    bool bFormatGiven = false;  // with --save, the list goes to standard output only when asked for
+    std::optional<unsigned> nJobs;  // worker threads asked for; none leaves the choice to the scan
+    std::optional<std::string> savePath;
+    std::vector<CDrive> drives;
+};
+
+// Options in either form, "--format tsv" or "--format=tsv"; the last of
+// each counts. --help and --version win over everything else. Throws
+// CUsageError, or CDriveArgumentError for a directory argument.
+CReportRequest ParseReportRequest(const std::vector<std::string>& args);
