@@ -4,8 +4,11 @@
 
 #include "app/list/DescriptorOutput.h"
 #include "app/list/ListReport.h"
+#include "platform/os/AtomicFile.h"
 
 int main(int argc, char** argv) {
+    // Interrupted while it saves, the report leaves no temporary file behind.
+    CAtomicFile::RemoveTemporaryOnSignals();
     CDescriptorOutput standardOutput(STDOUT_FILENO, "standard output");
     std::ostream out(&standardOutput);
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -110,6 +110,8 @@ bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStrea
     std::string failure = "Search cancelled";
     try {
         bCompleted = search(doc, progress);
+    } catch (const CFileException& e) {
+        failure = SearchFailureText(e);  // the window's words too
     } catch (...) {
         failure = CurrentFailureText();
     }
@@ -126,7 +128,7 @@ bool Save(CVeltraneDoc& doc, const std::string& path, const CReportStreams& stre
     } catch (const CFileException& e) {
         Say(streams, path + ": " + CauseText(e));
     } catch (const CArchiveException&) {
-        Say(streams, path + ": Unexpected file format. (a saved list holds at most 16,380 files)");
+        Say(streams, path + ": Unexpected file format.");
     }
     return false;
 }

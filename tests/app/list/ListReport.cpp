@@ -1,6 +1,7 @@
 #include "app/list/ListReport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -221,43 +222,50 @@ TEST_F(ListReportTest, OutputThatCannotBeWrittenIsAFailureSaidInOneLine) {
 }
 
 // Passes the search's texts on and, when the search enters the directory
-// spec names, throws what the listing throws when descriptors run out.
+// spec names, leaves the process no descriptor to open it with, until the
+// object goes.
 class DescriptorsRunOut : public CScanProgress {
 public:
-    DescriptorsRunOut(CScanProgress& shown, std::string spec, std::string dir)
-        : m_shown(shown), m_strSpec(std::move(spec)), m_strDir(std::move(dir)) {}
+    DescriptorsRunOut(CScanProgress& shown, std::string spec)
+        : m_shown(shown), m_strSpec(std::move(spec)) {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    ~DescriptorsRunOut() override { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
     void SearchBegun() override { m_shown.SearchBegun(); }
     void ShowText(std::string_view text) override {
-        if (text == "Searching " + m_strSpec + "...")
-            throw CFileException(CFileException::tooManyOpenFiles, EMFILE, m_strDir);
         m_shown.ShowText(text);
+        if (text == "Searching " + m_strSpec + "...") {
+            rlimit none = m_saved;
+            none.rlim_cur = 0;
+            ::setrlimit(RLIMIT_NOFILE, &none);
+        }
     }
     void LetOneMessageThrough() override { m_shown.LetOneMessageThrough(); }
 
 private:
     CScanProgress& m_shown;
     std::string m_strSpec;
-    std::string m_strDir;
+    rlimit m_saved{};
 };
 
 TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAndNoList) {
     const std::string dir = "e\x1b]0;x\x07";
     m_tree.MakeFile("two/" + dir + "/A.BAT");
     const ReportSearch search = [&](CVeltraneDoc& doc, CScanProgress& progress) {
-        DescriptorsRunOut failing(progress, "d:\\" + dir + "\\*.*", m_tree.Path("two/" + dir));
+        DescriptorsRunOut failing(progress, "d:\\" + dir + "\\*.*");
         return RunSearch(doc, failing);
     };
     const std::vector<std::string> args = {m_tree.Path("one"), m_tree.Path("two")};
     const ReportOutcome piped = RunReportWith(args, search);
     EXPECT_EQ(piped.status, 1);
     EXPECT_EQ(piped.out, "");
-    EXPECT_EQ(piped.err, "veltrane-list: Scan terminated early: " + m_tree.Path("two/" + dir) +
-                             ": Too many open files\n");
+    EXPECT_EQ(piped.err, "veltrane-list: Scan terminated early: Unable to read from " +
+                             m_tree.Path("two/" + dir) + ", too many files are open.\n");
 
     const ReportOutcome terminal = RunReportWith(args, search, true);
     EXPECT_EQ(terminal.status, 1);
-    const std::string line = "veltrane-list: Scan terminated early: " + m_tree.Path("two/") +
-                             "e\\x1b]0;x\\x07: Too many open files\n";
+    const std::string line = "veltrane-list: Scan terminated early: Unable to read from " +
+                             m_tree.Path("two/") + "e\\x1b]0;x\\x07, too many files are open.\n";
     EXPECT_TRUE(terminal.err.ends_with("\r\033[K" + line))
         << "after the progress, on its own line: " << terminal.err;
     EXPECT_EQ(terminal.err.find("\x1b]"), std::string::npos) << terminal.err;
