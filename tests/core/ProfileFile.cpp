@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SystemCallFaults.h"
@@ -172,40 +173,54 @@ TEST(ProfileFile, SetKeepsEverythingElse) {
     EXPECT_EQ(back.Get("Other Program", "Window"), "10 20 300 400");
 }
 
-TEST(ProfileFile, SetKeepsTheLineAroundTheValue) {
-    CProfileFile profile = CProfileFile::Parse("[A]\r\n  Key  =  old  \r\nb=\"q\"\r\n");
-    profile.Set("a", "key", "new");
-    profile.Set("a", "B", "r");
-    profile.Set("a", "c", "s");  // a CRLF file gets CRLF lines
-    EXPECT_EQ(profile.Text(), "[A]\r\n  Key  =  new  \r\nb=r\r\nc=s\r\n");
-}
-
-TEST(ProfileFile, NewKeyGoesBeforeTheNextSectionsComment) {
-    CProfileFile profile = CProfileFile::Parse("[A]\nx=1\n\n; about B\n[B]\ny=2\n");
-    profile.Set("A", "z", "3");
-    EXPECT_EQ(profile.Text(), "[A]\nx=1\nz=3\n\n; about B\n[B]\ny=2\n");
-    CProfileFile empty = CProfileFile::Parse("[A]\n\n[B]\n");
-    empty.Set("A", "k", "v");
-    EXPECT_EQ(empty.Text(), "[A]\nk=v\n\n[B]\n");
-}
-
-TEST(ProfileFile, SetOnEmptyAndUnterminatedText) {
-    CProfileFile empty = CProfileFile::Parse("");
-    empty.Set("Settings", "Drives", "C");
-    EXPECT_EQ(empty.Text(), "[Settings]\nDrives=C\n");
-    CProfileFile open = CProfileFile::Parse("[A]\nk=v");
-    open.Set("A", "j", "w");
-    EXPECT_EQ(open.Text(), "[A]\nk=v\nj=w\n");
-    CProfileFile replaced = CProfileFile::Parse("[A]\nk=v");
-    replaced.Set("A", "k", "w");
-    EXPECT_EQ(replaced.Text(), "[A]\nk=w");
-}
-
-TEST(ProfileFile, ValueWithALineBreakCannotAddLines) {
-    CProfileFile profile = CProfileFile::Parse("[A]\n");
-    profile.Set("A", "k", "first\n[Injected]\nx=1");
-    EXPECT_EQ(profile.Text(), "[A]\nk=first\n");
-    EXPECT_TRUE(profile.Keys("Injected").empty());
+// Where Set puts a key, and what it keeps of the text around it.
+TEST(ProfileFile, SetCases) {
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const struct {
+        const char* name;
+        const char* before;
+        std::vector<Key> sets;
+        const char* after;
+    } cases[] = {
+        {"the line around a value stays; a CRLF file gets CRLF lines",
+         "[A]\r\n  Key  =  old  \r\nb=\"q\"\r\n",
+         {{"a", "key", "new"}, {"a", "B", "r"}, {"a", "c", "s"}},
+         "[A]\r\n  Key  =  new  \r\nb=r\r\nc=s\r\n"},
+        {"a new key goes before the next section's comment",
+         "[A]\nx=1\n\n; about B\n[B]\ny=2\n",
+         {{"A", "z", "3"}},
+         "[A]\nx=1\nz=3\n\n; about B\n[B]\ny=2\n"},
+        {"a new key in an empty section goes before the blank line",
+         "[A]\n\n[B]\n",
+         {{"A", "k", "v"}},
+         "[A]\nk=v\n\n[B]\n"},
+        {"empty text gets the section",
+         "",
+         {{"Settings", "Drives", "C"}},
+         "[Settings]\nDrives=C\n"},
+        {"a new key after an unterminated last line",
+         "[A]\nk=v",
+         {{"A", "j", "w"}},
+         "[A]\nk=v\nj=w\n"},
+        {"an unterminated last line replaced stays unterminated",
+         "[A]\nk=v",
+         {{"A", "k", "w"}},
+         "[A]\nk=w"},
+        {"a value with a line break cannot add lines",
+         "[A]\n",
+         {{"A", "k", "first\n[Injected]\nx=1"}},
+         "[A]\nk=first\n"},
+    };
+    for (const auto& c : cases) {
+        CProfileFile profile = CProfileFile::Parse(c.before);
+        for (const Key& set : c.sets)
+            profile.Set(set.section, set.key, set.value);
+        EXPECT_EQ(profile.Text(), c.after) << c.name;
+    }
 }
 
 TEST(ProfileFile, Remove) {
