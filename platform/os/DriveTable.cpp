@@ -132,14 +132,6 @@ std::string_view LastComponentOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// A quoted value may still have blanks inside its quotes.
-std::string_view TrimmedValue(std::string_view value) {
-    const std::size_t first = value.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(" \t\r") - first + 1);
-}
-
 // A value of the Drives section that can be a drive's root. A NUL byte would
 // cut the path short on its way to the system.
 bool IsAbsoluteDirectoryPath(std::string_view value) {
@@ -355,7 +347,9 @@ std::optional<CDriveTable> CDriveTable::FromProfile(const std::string& profilePa
         if (!value)
             continue;
         const char letter = static_cast<char>(key - 'A' + 'a');
-        const std::string_view path = TrimmedValue(*value);
+        // The value as the profile reads it: blanks around it are gone, and
+        // a quoted one keeps those inside its quotes (a folder's own name).
+        const std::string_view path = *value;
         if (!IsAbsoluteDirectoryPath(path)) {
             drives.push_back({letter, {}, {}});
             continue;

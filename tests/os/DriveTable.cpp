@@ -162,6 +162,8 @@ TEST(DriveTableFromProfile, BindsLettersToTheDirectoriesOfTheDrivesSection) {
                   "D=/srv/data-disk-number-one/\n"
                   "E=relative/dir\n"
                   "F=/\n"
+                  "G=\"/media/ann/ends in a blank \"\n"
+                  "H=  /srv/padded  \n"
                   "Z=/no/such/directory\n"
                   "AA=/ignored\n");
     const std::optional<CDriveTable> table = CDriveTable::FromProfile(tree.Path("VELTRANE.INI"));
@@ -170,6 +172,8 @@ TEST(DriveTableFromProfile, BindsLettersToTheDirectoriesOfTheDrivesSection) {
                           {'d', "/srv/data-disk-number-one", "DATA-DIS.K-N"},
                           {'e', "", ""},
                           {'f', "/", ""},
+                          {'g', "/media/ann/ends in a blank ", "ENDS IN .A B"},
+                          {'h', "/srv/padded", "PADDED"},
                           {'z', "/no/such/directory", "DIRECTOR.Y"}});
     // A drive whose directory is missing has no disk in it.
     CDirectorySearch search;
