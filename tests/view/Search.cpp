@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "fileops/DialogIds.h"
+#include "platform/core/FileException.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessagePump.h"
@@ -180,6 +182,13 @@ TEST_F(SearchTest, RunningOutOfMemoryEndsTheSearchAndSaysSo) {
 
 TEST_F(SearchTest, RunningOutOfDescriptorsEndsTheSearchAndNamesTheDirectory) {
     ChooseDrives({0, 1});
+    // The undefined-behaviour sanitizer checks a type through a pipe the
+    // first time it meets it: a search and a failure it has seen before
+    // leave it nothing to check once no descriptor is left.
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    (void)CFileException(CFileException::tooManyOpenFiles, EMFILE, "").what();
+    App().OnIdle(0);  // the toolbar offers Search again
+    m_texts.clear();
     CScriptedUser user;
     user.QueueMessageBox(IDOK);
     rlimit saved{};

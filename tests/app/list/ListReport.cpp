@@ -256,6 +256,11 @@ TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAnd
         return RunSearch(doc, failing);
     };
     const std::vector<std::string> args = {m_tree.Path("one"), m_tree.Path("two")};
+    // The undefined-behaviour sanitizer checks a type through a pipe the
+    // first time it meets it: a search and a failure it has seen before
+    // leave it nothing to check once no descriptor is left.
+    ASSERT_EQ(RunReport(args).status, 0);
+    (void)CFileException(CFileException::tooManyOpenFiles, EMFILE, "").what();
     const ReportOutcome piped = RunReportWith(args, search);
     EXPECT_EQ(piped.status, 1);
     EXPECT_EQ(piped.out, "");
