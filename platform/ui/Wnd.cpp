@@ -528,7 +528,7 @@ bool CWnd::KillTimer(UINT nIDEvent) {
     return CWindowHost::KillTimer(m_hWnd, nIDEvent);
 }
 
-std::string CWnd::GetToolTipText(CPoint /*point*/) const {
+std::string CWnd::GetToolTipText(CPoint /*point*/) {
     return {};
 }
 

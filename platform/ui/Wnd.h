@@ -109,7 +109,7 @@ public:
 
     // The tooltip at a point of the client area, shown as plain text; empty
     // for none. Asked when the mouse rests on the window.
-    virtual std::string GetToolTipText(CPoint point) const;
+    virtual std::string GetToolTipText(CPoint point);
 
     CMenu* GetMenu() const { return m_pMenu; }
     // The menu bar of a top-level window; the window does not own it.
