@@ -85,12 +85,10 @@ bool CContentComparison::Step() {
         return true;
     const auto deadline = Clock::now() + kStepBudget;
     TakeResults();
-    PostFromOutbox();
-    while (m_outbox.empty() && m_pos != nullptr && m_pWorkers->Room() > 0 &&
-           Clock::now() < deadline) {
+    // Jobs go out together once planned: each hand-over wakes workers.
+    while (m_pos != nullptr && m_outbox.size() < m_pWorkers->Room() && Clock::now() < deadline)
         PlanNextGroup();
-        PostFromOutbox();
-    }
+    PostFromOutbox();
     if (m_pos == nullptr && m_groups.empty() && m_outbox.empty())
         End();
     return m_bFinished;
@@ -211,10 +209,7 @@ void CContentComparison::PostJob(std::uint64_t nGroup, std::uint32_t nMember,
 }
 
 void CContentComparison::PostFromOutbox() {
-    for (std::size_t nRoom = m_pWorkers->Room(); nRoom > 0 && !m_outbox.empty(); --nRoom) {
-        m_pWorkers->Post(std::move(m_outbox.front()));
-        m_outbox.pop_front();
-    }
+    m_pWorkers->PostFrom(m_outbox);
 }
 
 void CContentComparison::TakeResults() {

@@ -1,12 +1,14 @@
 #include "catalogue/ContentWorkers.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 CContentWorkers::CContentWorkers(unsigned nWorkers, std::size_t nCapacity)
-    : m_nCapacity(nCapacity == 0 ? 1 : nCapacity) {
+    : m_nCapacity(std::max<std::size_t>(1, nCapacity)) {
     // The readers' buffers are taken here, where running out of memory can
     // be reported, rather than in the threads.
-    for (unsigned i = 0; i < (nWorkers == 0 ? 1 : nWorkers); ++i)
+    for (unsigned i = 0; i < std::max(1U, nWorkers); ++i)
         m_readers.push_back(std::make_unique<CContentReader>());
     try {
         for (const std::unique_ptr<CContentReader>& pReader : m_readers)
@@ -22,12 +24,12 @@ CContentWorkers::~CContentWorkers() {
 }
 
 void CContentWorkers::Stop() {
+    m_bCancelled = true;
     {
         const std::lock_guard lock(m_mutex);
         m_bStopping = true;
         m_jobs.clear();
     }
-    m_bCancelled = true;
     m_jobPosted.notify_all();
     for (std::thread& thread : m_threads) {
         if (thread.joinable())
@@ -35,26 +37,29 @@ void CContentWorkers::Stop() {
     }
 }
 
-std::size_t CContentWorkers::Room() const {
-    const std::lock_guard lock(m_mutex);
-    return m_bStopping || m_bCancelled ? 0 : m_nCapacity - m_nOut;
-}
-
-void CContentWorkers::Post(Job job) {
+void CContentWorkers::PostFrom(std::deque<Job>& jobs) {
+    const std::size_t nPosted = std::min(Room(), jobs.size());
+    if (nPosted == 0 || m_bCancelled)
+        return;
+    const auto end = jobs.begin() + static_cast<std::ptrdiff_t>(nPosted);
     {
         const std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
-        ++m_nOut;
+        std::move(jobs.begin(), end, std::back_inserter(m_jobs));
     }
-    m_jobPosted.notify_one();
+    jobs.erase(jobs.begin(), end);
+    m_nOut += nPosted;
+    for (std::size_t i = 0; i < std::min(nPosted, m_readers.size()); ++i)
+        m_jobPosted.notify_one();
 }
 
 void CContentWorkers::TakeResults(std::vector<Done>& out) {
-    const std::lock_guard lock(m_mutex);
-    m_nOut -= m_results.size();
-    for (Done& done : m_results)
-        out.push_back(std::move(done));
-    m_results.clear();
+    std::vector<Done> taken;
+    {
+        const std::lock_guard lock(m_mutex);
+        taken.swap(m_results);
+    }
+    m_nOut -= taken.size();
+    std::move(taken.begin(), taken.end(), std::back_inserter(out));
 }
 
 void CContentWorkers::WaitForResult(std::chrono::milliseconds timeout) {
@@ -72,20 +77,29 @@ void CContentWorkers::Cancel() {
 
 void CContentWorkers::Work(CContentReader& reader) {
     const auto keepGoing = [this] { return !m_bCancelled.load(std::memory_order_relaxed); };
+    std::vector<Job> batch;
+    std::vector<Done> done;
     for (;;) {
-        Job job;
+        batch.clear();
         {
             std::unique_lock lock(m_mutex);
             m_jobPosted.wait(lock, [this] { return m_bStopping || !m_jobs.empty(); });
             if (m_bStopping)
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            // A share of what waits, so that a few large files still go to
+            // as many workers.
+            const std::size_t nTaken =
+                std::clamp<std::size_t>(m_jobs.size() / m_readers.size(), 1, 16);
+            std::move(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(nTaken),
+                      std::back_inserter(batch));
+            m_jobs.erase(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(nTaken));
         }
-        Done done{job.nTag, reader.Read(job.request, keepGoing)};
+        done.clear();
+        for (const Job& job : batch)
+            done.push_back({job.nTag, reader.Read(job.request, keepGoing)});
         {
             const std::lock_guard lock(m_mutex);
-            m_results.push_back(std::move(done));
+            std::move(done.begin(), done.end(), std::back_inserter(m_results));
         }
         m_resultReady.notify_one();
     }

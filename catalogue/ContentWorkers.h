@@ -14,10 +14,11 @@
 #include "platform/os/ContentReader.h"
 
 // Worker threads that read and hash files for a content comparison. One
-// thread posts jobs and takes the results back; at most a fixed number of
-// jobs are out (posted, and their results not yet taken), which bounds both
-// queues and the memory they hold. Workers see only the jobs: never the
-// catalogue, never a window.
+// thread, the poster, posts jobs and takes the results back; at most a fixed
+// number of jobs are out (posted, and their results not yet taken), which
+// bounds both queues and the memory they hold. Jobs and results change hands
+// in batches, so that small files do not make every thread wait on the one
+// lock. Workers see only the jobs: never the catalogue, never a window.
 class CContentWorkers {
 public:
     struct Job {
@@ -37,9 +38,9 @@ public:
     CContentWorkers& operator=(const CContentWorkers&) = delete;
 
     // How many more jobs may be posted now.
-    std::size_t Room() const;
-    // Posts a job; there must be room.
-    void Post(Job job);
+    std::size_t Room() const { return m_nCapacity - m_nOut; }
+    // Moves as many jobs from the front of jobs to the workers as there is room for.
+    void PostFrom(std::deque<Job>& jobs);
     // Appends the results that are ready to out; never waits.
     void TakeResults(std::vector<Done>& out);
     // Waits until a result is ready, no job is out, or the time has passed.
@@ -48,19 +49,17 @@ public:
     // block; their results say cancelled.
     void Cancel();
 
-    unsigned WorkerCount() const { return static_cast<unsigned>(m_threads.size()); }
-
 private:
     void Work(CContentReader& reader);
     void Stop();
 
     const std::size_t m_nCapacity;
-    mutable std::mutex m_mutex;
+    std::size_t m_nOut = 0;  // the poster's alone
+    std::mutex m_mutex;
     std::condition_variable m_jobPosted;
     std::condition_variable m_resultReady;
     std::deque<Job> m_jobs;       // guarded by m_mutex
     std::vector<Done> m_results;  // guarded by m_mutex
-    std::size_t m_nOut = 0;       // guarded by m_mutex
     bool m_bStopping = false;     // guarded by m_mutex
     std::atomic<bool> m_bCancelled{false};
     std::vector<std::unique_ptr<CContentReader>> m_readers;  // one a thread
