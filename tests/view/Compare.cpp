@@ -287,19 +287,20 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
     Row("c:\\a\\STUCK.TXT")->m_bHighlighted = true;
     Document()->m_nHighlighted = 2;
     App().OnIdle(0);
-    // The trash cannot take a file while its folder of files is not a folder.
-    const bool bHadFiles = PathExists(trash + "/files");
-    if (bHadFiles)
-        ASSERT_SYS_OK(::rename((trash + "/files").c_str(), (trash + "/kept").c_str()));
-    TrashHome().MakeFile("data/Trash/files", "not a folder");
+    // The trash cannot take a file while it is not a folder.
+    const std::string kept = TrashHome().Path("kept");
+    const bool bHadTrash = PathExists(trash);
+    if (bHadTrash)
+        ASSERT_SYS_OK(::rename(trash.c_str(), kept.c_str()));
+    TrashHome().MakeFile("data/Trash", "not a folder");
     CScriptedUser user;
     user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
     user.QueueMessageBox(IDOK);
     user.QueueMessageBox(IDOK);
     Key('T', FCONTROL);
-    ASSERT_SYS_OK(::unlink((trash + "/files").c_str()));
-    if (bHadFiles)
-        ASSERT_SYS_OK(::rename((trash + "/kept").c_str(), (trash + "/files").c_str()));
+    ASSERT_SYS_OK(::unlink(trash.c_str()));
+    if (bHadTrash)
+        ASSERT_SYS_OK(::rename(kept.c_str(), trash.c_str()));
     ASSERT_EQ(user.MessageBoxes().size(), 2U);
     EXPECT_EQ(user.MessageBoxes()[0].text,
               "This is a read-only file or file not found:\nc:\\a\\locked.txt");
