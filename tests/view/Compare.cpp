@@ -56,11 +56,7 @@ protected:
     }
 
     void Search() {
-        BindDrive('C', m_tree.Path("c"));
-        Document()->m_strDrives = "c\n";
-        Document()->m_bDrivesChosen = true;
-        CScriptedUser quiet;
-        Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+        SearchAsDriveC(m_tree.Path("c"));
         Frame()->ShowWindow(SW_SHOW);
         ProcessPendingEvents();
         App().OnIdle(0);
@@ -81,17 +77,8 @@ protected:
         }
     }
 
-    CFileInfo* Row(const std::string& path) {
-        CObList& list = Document()->m_listDuplicates;
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
-            if (pRecord->m_strPath + pRecord->m_strName == path)
-                return pRecord;
-        }
-        return nullptr;
-    }
     std::string Mark(const std::string& path) {
-        const CFileInfo* pRecord = Row(path);
+        const CFileInfo* pRecord = RowOf(path);
         return pRecord != nullptr ? ContentMarkText(*pRecord) : "no row";
     }
     // The texts drawn in the row of a record, as the window paints it.
@@ -103,7 +90,7 @@ protected:
         dc.SetTextMetrics(tm);
         dc.SetDeviceClipBox({0, 0, 1000, 16 * (Document()->m_listDuplicates.GetCount() + 1)});
         View()->OnDraw(&dc);
-        const CFileInfo* pRecord = Row(path);
+        const CFileInfo* pRecord = RowOf(path);
         const POSITION pos = Document()->m_listDuplicates.Find(const_cast<CFileInfo*>(pRecord));
         int nRow = 0;
         for (POSITION p = Document()->m_listDuplicates.GetHeadPosition(); p != pos;
@@ -240,10 +227,10 @@ TEST_F(CompareTest, HighlightCopiesThenMoveToTrashLeavesTheOldestAndRestoreRecor
     Key('K', FCONTROL);
     ASSERT_TRUE(WaitForTheComparison());
     Key('H', FCONTROL);
-    EXPECT_FALSE(Row("c:\\a\\COPY.TXT")->m_bHighlighted) << "the oldest stays";
-    EXPECT_TRUE(Row("c:\\b\\COPY.TXT")->m_bHighlighted);
-    EXPECT_TRUE(Row("c:\\c\\COPY.TXT")->m_bHighlighted);
-    EXPECT_FALSE(Row("c:\\d\\COPY.TXT")->m_bHighlighted);
+    EXPECT_FALSE(RowOf("c:\\a\\COPY.TXT")->m_bHighlighted) << "the oldest stays";
+    EXPECT_TRUE(RowOf("c:\\b\\COPY.TXT")->m_bHighlighted);
+    EXPECT_TRUE(RowOf("c:\\c\\COPY.TXT")->m_bHighlighted);
+    EXPECT_FALSE(RowOf("c:\\d\\COPY.TXT")->m_bHighlighted);
     EXPECT_EQ(Document()->m_nHighlighted, 2);
 
     CScriptedUser user;
@@ -283,8 +270,8 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
     m_tree.MakeFile("c/b/STUCK.TXT", "other");
     m_tree.SetMode("c/a/LOCKED.TXT", 0444);
     Search();
-    Row("c:\\a\\LOCKED.TXT")->m_bHighlighted = true;
-    Row("c:\\a\\STUCK.TXT")->m_bHighlighted = true;
+    RowOf("c:\\a\\LOCKED.TXT")->m_bHighlighted = true;
+    RowOf("c:\\a\\STUCK.TXT")->m_bHighlighted = true;
     Document()->m_nHighlighted = 2;
     App().OnIdle(0);
     // The trash cannot take a file while it is not a folder.

@@ -41,6 +41,10 @@ protected:
                    FoundEntry entry = {}) const;
     // "N0.TXT", "N0.TXT", "N1.TXT", ...: nPairs names, each twice.
     static std::vector<std::string> PairedNames(int nPairs);
+    // Binds drive c to directory and runs the Search command over it, quietly.
+    void SearchAsDriveC(const std::string& directory) const;
+    // The record of the list shown as directory text and name ("c:\a.txt"), or null.
+    CFileInfo* RowOf(const std::string& path) const;
 
 private:
     CFrameWnd* m_pFrame = nullptr;
