@@ -57,6 +57,19 @@ namespace {
 constexpr std::size_t kOldNameLength = 12;
 // Average character widths of the content marks, just before the date.
 constexpr int kMarkWidths = 3;
+// The widest mark a row shows.
+constexpr const char* kWidestMark = "=99";
+
+// The room of the content marks before the date: three average widths, as
+// three characters of the old system font took. In a font whose widest mark
+// is wider than that, the widest mark and a blank, so that no mark runs into
+// the date or reads as part of it.
+int ContentMarkWidth(CDC* pDC, int nAveCharWidth) {
+    const int cxWidest = pDC->GetTextExtent(kWidestMark).cx;
+    if (cxWidest <= kMarkWidths * nAveCharWidth)
+        return kMarkWidths * nAveCharWidth;
+    return cxWidest + pDC->GetTextExtent(" ").cx;
+}
 
 // The timer that takes a comparison's results, and how often it does.
 constexpr UINT kCompareTimer = 1;
@@ -165,12 +178,12 @@ void CVeltraneView::DrawContentMark(CDC* pDC, const CFileInfo& record, int x, in
 // the size's right edge at 49 and the directory at 50. A longer name moves
 // the three columns right, together, to one average width past the widest
 // name of the list, so that no text overwrites another; once contents were
-// compared, three more for the marks.
+// compared, further by the marks' room.
 CVeltraneView::Columns CVeltraneView::ColumnsFor(CDC* pDC) {
     const int a = m_tm.tmAveCharWidth;
-    const int nMarks = GetDocument()->m_bContentsCompared ? kMarkWidths * a : 0;
+    const int nMarks = GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, a) : 0;
     const int xDate = std::max(20 * a, WidestName(pDC) + a + nMarks);
-    return {xDate - kMarkWidths * a, xDate, xDate + 29 * a, xDate + 30 * a};
+    return {xDate - nMarks, xDate, xDate + 29 * a, xDate + 30 * a};
 }
 
 int CVeltraneView::WidestName(CDC* pDC) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,24 @@ TEST_F(ListDrawingTest, ContentMarksStandBeforeTheDateWhichKeepsItsPlaceWithShor
 TEST_F(ListDrawingTest, ContentMarksMoveTheDateOfLongNamesThreeWidthsFurther) {
     const std::string longName = "a-very-long-file-name-indeed.txt";
     ExpectMarksBeforeTheDate({"A.TXT", longName}, static_cast<int>(longName.size()) + 1 + 3);
+}
+
+TEST_F(ListDrawingTest, AFontWhoseMarksAreWiderGivesThemTheirWidthAndABlank) {
+    const std::string longName = "a-very-long-file-name-indeed.txt";
+    FilePairs({"A.TXT", longName});
+    Document()->m_bContentsCompared = true;
+    Record(0).m_nContentSet = 1;
+    RecordingScreen dc;
+    // "=" two average widths wide: "=99" takes four.
+    dc.SetTextExtentFunction([](std::string_view text) {
+        const auto nEquals = static_cast<int>(std::count(text.begin(), text.end(), '='));
+        return CSize{(static_cast<int>(text.size()) + nEquals) * kCharWidth, kRowHeight};
+    });
+    View()->OnDraw(&dc);
+    const int xDate = (static_cast<int>(longName.size()) + 1 + 4 + 1) * kCharWidth;
+    EXPECT_EQ(dc.TextOuts()[1].text, "=1");
+    EXPECT_EQ(dc.TextOuts()[1].point.x, xDate - 5 * kCharWidth);
+    EXPECT_EQ(dc.TextOuts()[2].point.x, xDate);
 }
 
 TEST_F(ListDrawingTest, PastNinetyNineSetsTheRowsTooltipHasTheNumber) {
