@@ -348,7 +348,15 @@ void CVeltraneView::OnCompareContents() {
 void CVeltraneView::OnTimer(UINT nIDEvent) {
     if (nIDEvent != kCompareTimer || !m_pComparison)
         return;
-    if (m_pComparison->Step()) {
+    bool bDone = false;
+    try {
+        bDone = m_pComparison->Step();
+    } catch (...) {
+        // A step that fails (memory ran out) ends the comparison, once.
+        OnCompareCancel();
+        throw;
+    }
+    if (bDone) {
         EndComparison();
         return;
     }
