@@ -25,6 +25,11 @@ void RegisterStringTable() {
         {ID_FILE_SEARCH, "Begin search for duplicate filenames on selected drives"},
         {ID_FILE_CANCEL_SEARCH, "Stop search for duplicate files"},
         {ID_FILE_DELETE_FILES, "Delete highlighted files"},
+        {ID_COMPARE_CONTENTS, "Compare the contents of the files of each name"},
+        {ID_COMPARE_CANCEL, "Stop comparing contents"},
+        {ID_COMPARE_HIGHLIGHT_COPIES, "Highlight every copy but the oldest"},
+        {ID_COMPARE_CLEAR_HIGHLIGHTS, "Clear every highlight"},
+        {ID_COMPARE_MOVE_TO_TRASH, "Move highlighted files to the trash"},
         {ID_FILE_SAVE_AS, "Save the active duplicated filename list with a new name"},
         {ID_FILE_PRINT, "Print the list of duplicated filenames"},
         {ID_FILE_PRINT_SETUP, "Change the printer and printing options"},
@@ -74,6 +79,16 @@ void RegisterMainMenu() {
                           item("&Toolbar", ID_VIEW_TOOLBAR),
                           item("&Status Bar", ID_VIEW_STATUS_BAR),
                       }},
+                     {"&Compare",
+                      0,
+                      MF_POPUP,
+                      {
+                          item("&Compare Contents\tCtrl+K", ID_COMPARE_CONTENTS, MF_GRAYED),
+                          item("Cancel Co&mpare", ID_COMPARE_CANCEL, MF_GRAYED),
+                          item("&Highlight Copies\tCtrl+H", ID_COMPARE_HIGHLIGHT_COPIES, MF_GRAYED),
+                          item("C&lear Highlights", ID_COMPARE_CLEAR_HIGHLIGHTS, MF_GRAYED),
+                          item("Move to &Trash...\tCtrl+T", ID_COMPARE_MOVE_TO_TRASH, MF_GRAYED),
+                      }},
                      {"&Help",
                       0,
                       MF_POPUP,
@@ -87,26 +102,39 @@ void RegisterMainMenu() {
 }
 
 // Accelerator table 2, whole and in order: the first matching entry wins,
-// so the second Ctrl+C and the second Ctrl+S are never reached.
+// so the second Ctrl+C and the second Ctrl+S are never reached. The Compare
+// menu's keys follow the table's own entries.
 void RegisterAcceleratorTable() {
     constexpr BYTE kKey = FVIRTKEY | FNOINVERT;
     constexpr BYTE kCtrl = kKey | FCONTROL;
     constexpr BYTE kShift = kKey | FSHIFT;
     constexpr BYTE kAlt = kKey | FALT;
-    RegisterAccelerators(
-        IDR_MAINFRAME, {
-                           {kCtrl, 'C', ID_EDIT_COPY},         {kCtrl, 'C', ID_FILE_CANCEL_SEARCH},
-                           {kCtrl, 'D', ID_FILE_DRIVES},       {kCtrl, 'E', ID_FILE_DELETE_FILES},
-                           {kCtrl, 'L', ID_FILE_SAVE_AS},      {kCtrl, 'N', ID_FILE_NEW},
-                           {kCtrl, 'O', ID_FILE_OPEN},         {kCtrl, 'P', ID_FILE_PRINT},
-                           {kCtrl, 'S', ID_FILE_SAVE},         {kCtrl, 'S', ID_FILE_SEARCH},
-                           {kCtrl, 'V', ID_EDIT_PASTE},        {kAlt, VK_BACK, ID_EDIT_UNDO},
-                           {kShift, VK_DELETE, ID_EDIT_CUT},   {kKey, VK_F1, ID_HELP},
-                           {kShift, VK_F1, ID_CONTEXT_HELP},   {kKey, VK_F6, ID_NEXT_PANE},
-                           {kShift, VK_F6, ID_PREV_PANE},      {kCtrl, VK_INSERT, ID_EDIT_COPY},
-                           {kShift, VK_INSERT, ID_EDIT_PASTE}, {kCtrl, 'X', ID_EDIT_CUT},
-                           {kCtrl, 'Z', ID_EDIT_UNDO},
-                       });
+    RegisterAccelerators(IDR_MAINFRAME, {
+                                            {kCtrl, 'C', ID_EDIT_COPY},
+                                            {kCtrl, 'C', ID_FILE_CANCEL_SEARCH},
+                                            {kCtrl, 'D', ID_FILE_DRIVES},
+                                            {kCtrl, 'E', ID_FILE_DELETE_FILES},
+                                            {kCtrl, 'L', ID_FILE_SAVE_AS},
+                                            {kCtrl, 'N', ID_FILE_NEW},
+                                            {kCtrl, 'O', ID_FILE_OPEN},
+                                            {kCtrl, 'P', ID_FILE_PRINT},
+                                            {kCtrl, 'S', ID_FILE_SAVE},
+                                            {kCtrl, 'S', ID_FILE_SEARCH},
+                                            {kCtrl, 'V', ID_EDIT_PASTE},
+                                            {kAlt, VK_BACK, ID_EDIT_UNDO},
+                                            {kShift, VK_DELETE, ID_EDIT_CUT},
+                                            {kKey, VK_F1, ID_HELP},
+                                            {kShift, VK_F1, ID_CONTEXT_HELP},
+                                            {kKey, VK_F6, ID_NEXT_PANE},
+                                            {kShift, VK_F6, ID_PREV_PANE},
+                                            {kCtrl, VK_INSERT, ID_EDIT_COPY},
+                                            {kShift, VK_INSERT, ID_EDIT_PASTE},
+                                            {kCtrl, 'X', ID_EDIT_CUT},
+                                            {kCtrl, 'Z', ID_EDIT_UNDO},
+                                            {kCtrl, 'K', ID_COMPARE_CONTENTS},
+                                            {kCtrl, 'H', ID_COMPARE_HIGHLIGHT_COPIES},
+                                            {kCtrl, 'T', ID_COMPARE_MOVE_TO_TRASH},
+                                        });
 }
 
 ImageResource ToImageResource(const IndexedImage& image) {
@@ -167,6 +195,11 @@ void RegisterHelp() {
         {HID_BASE_COMMAND + ID_FILE_SEARCH, "search"},
         {HID_BASE_COMMAND + ID_FILE_CANCEL_SEARCH, "search"},
         {HID_BASE_COMMAND + ID_FILE_DELETE_FILES, "delete"},
+        {HID_BASE_COMMAND + ID_COMPARE_CONTENTS, "compare"},
+        {HID_BASE_COMMAND + ID_COMPARE_CANCEL, "compare"},
+        {HID_BASE_COMMAND + ID_COMPARE_HIGHLIGHT_COPIES, "compare"},
+        {HID_BASE_COMMAND + ID_COMPARE_CLEAR_HIGHLIGHTS, "highlight"},
+        {HID_BASE_COMMAND + ID_COMPARE_MOVE_TO_TRASH, "trash"},
         {HID_BASE_COMMAND + ID_FILE_SAVE_AS, "save"},
         {HID_BASE_COMMAND + ID_FILE_SAVE, "save"},
         {HID_BASE_COMMAND + ID_FILE_PRINT, "print"},
@@ -181,6 +214,7 @@ void RegisterHelp() {
         {HID_BASE_RESOURCE + IDR_MAINFRAME, "list"},
         {HID_BASE_RESOURCE + IDD_SELECT_DRIVES, "drives"},
         {HID_BASE_RESOURCE + IDD_DELETE_FILE, "delete"},
+        {HID_BASE_RESOURCE + IDD_MOVE_TO_TRASH, "trash"},
         {HID_BASE_RESOURCE + IDD_ABOUTBOX, "overview"},
     });
 }

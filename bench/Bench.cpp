@@ -1,7 +1,9 @@
 // Measures the engine on a generated tree: the scan with the catalogue, the
-// collation, the catalogue's memory per record and the save of the largest
-// list a saved list can hold, with `find` on the same tree for comparison.
-// It prints figures and asserts nothing about time.
+// collation, the catalogue's memory per record, the content comparison of
+// every name and the save of the largest list a saved list can hold, with
+// `find` on the same tree for comparison; then the content comparison's
+// reading speed on a tree of files with contents. It prints figures and
+// asserts nothing about time.
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 #include <iostream>
 #include <string>
 
+#include "bench/CompareBench.h"
 #include "bench/TreeGenerator.h"
 #include "bench/WindowBench.h"
 #include "catalogue/DriveScan.h"
@@ -51,6 +54,8 @@ struct Options {
     TreeShape shape;
     std::string tree;  // an existing generated tree to reuse
     bool bKeep = false;
+    std::size_t nContentMiB = 3072;  // the tree of files with contents; 0 for none
+    CCompareSettings compare;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -66,8 +71,13 @@ Options ParseOptions(int argc, char** argv) {
             options.tree = value();
         } else if (arg == "--keep") {
             options.bKeep = true;
+        } else if (arg == "--content-mib") {
+            options.nContentMiB = std::stoul(value());
+        } else if (arg == "--jobs") {
+            options.compare.nJobs = static_cast<unsigned>(std::stoul(value()));
         } else {
-            std::cerr << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep]\n";
+            std::cerr << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep]"
+                         " [--content-mib N] [--jobs N]\n";
             std::exit(2);
         }
     }
@@ -87,6 +97,36 @@ void ScanTree(CVeltraneDoc& doc) {
     CDriveScan scan(&doc, &progress);
     scan.ScanChosenDrives();
     doc.m_bSearching = false;
+}
+
+void PrintCompare(const char* what, const CompareFigures& figures, std::size_t nRecords) {
+    std::printf("%-28s %8.3f s   (%u workers; %d of %d files decided, %llu reads, %d sets)\n", what,
+                figures.seconds, figures.nWorkers, figures.counts.nFilesDone, figures.counts.nFiles,
+                static_cast<unsigned long long>(figures.counts.nReads), figures.counts.nSets);
+    std::printf("  read                       %8.3f GB/s (%.2f GB)\n",
+                static_cast<double>(figures.counts.nBytesRead) / 1e9 / figures.seconds,
+                static_cast<double>(figures.counts.nBytesRead) / 1e9);
+    std::printf("  heap while it runs         %8.2f MB at most\n", figures.peakHeapBytes / 1e6);
+    std::printf("  heap kept after it         %8.2f bytes per record\n",
+                nRecords == 0 ? 0.0 : figures.keptHeapBytes / static_cast<double>(nRecords));
+}
+
+// The comparison's reading speed: names of three files each, all read whole.
+void MeasureContentTree(const Options& options) {
+    constexpr std::size_t kFileMiB = 8;
+    const std::size_t nNames = std::max<std::size_t>(1, options.nContentMiB / (3 * kFileMiB));
+    char pattern[] = "/tmp/veltrane-bench-content-XXXXXX";
+    const std::string root = ::mkdtemp(pattern);
+    GenerateContentTree(root, nNames, kFileMiB << 20);
+    BindDrives(CDriveTable({{'c', root, {}}}));
+    CVeltraneDoc doc;
+    doc.m_strDrives = "c\n";
+    ScanTree(doc);
+    doc.BuildDuplicateList();
+    const CompareFigures figures = MeasureCompare(doc, options.compare);
+    PrintCompare("compare, files of 8 MiB", figures,
+                 static_cast<std::size_t>(doc.m_listDuplicates.GetCount()));
+    std::filesystem::remove_all(root);
 }
 
 double SaveLargestList(const std::string& dir) {
@@ -163,6 +203,7 @@ int main(int argc, char** argv) {
     std::printf("BuildDuplicateList           %8.3f s\n", collateSeconds);
     std::printf("catalogue memory             %8.1f bytes per record\n", bytesPerRecord);
     std::printf("save of 16,380 records       %8.3f s\n", saveSeconds);
+    PrintCompare("compare, every name", MeasureCompare(doc, options.compare), nRecords);
 
     // The profile the window writes at exit goes to the bench's own folder.
     const std::string configDir = (workDir.empty() ? std::string("/tmp") : workDir) + "/config";
@@ -171,7 +212,7 @@ int main(int argc, char** argv) {
     doc.EmptyCatalogue();
     malloc_trim(0);
     WindowFigures window{};
-    if (MeasureWindow(1'000'000, window)) {
+    if (MeasureWindow(1'000'000, options.compare, window)) {
         // The command does what the bare scan and the collation do, and pumps.
         const double bareSeconds = scanSeconds + collateSeconds;
         std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on scan + collation)\n",
@@ -179,9 +220,14 @@ int main(int argc, char** argv) {
         std::printf("first paint of a new list    %8.3f ms  (%d rows of long names)\n",
                     window.firstPaintMilliseconds, window.nPaintRows);
         std::printf("paint of the last screenful  %8.3f ms\n", window.paintMilliseconds);
+        std::printf("Compare Contents command     %8.3f s   (the tree's list, from a timer)\n",
+                    window.compareSeconds);
     } else {
         std::printf("the main window could not be made: no window figures\n");
     }
+
+    if (options.nContentMiB > 0)
+        MeasureContentTree(options);
 
     if (!workDir.empty() && !options.bKeep) {
         std::filesystem::remove_all(workDir);

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,17 @@ void Check(bool ok, const std::string& what) {
 
 void MakeDirectory(const std::string& path) {
     Check(::mkdir(path.c_str(), 0755) == 0, path);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+    Check(fd >= 0, path);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        Check(wrote > 0, path);
+        done += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
 }
 
 void MakeEmptyFile(int dirFd, const char* name) {
@@ -67,5 +81,29 @@ void GenerateTree(const std::string& root, const TreeShape& shape) {
             MakeEmptyFile(dirFd, name);
         }
         ::close(dirFd);
+    }
+}
+
+void GenerateContentTree(const std::string& root, std::size_t nNames, std::size_t nFileBytes) {
+    std::mt19937_64 random(20261223);
+    std::vector<std::uint64_t> words((nFileBytes + 7) / 8);
+    for (std::uint64_t& word : words)
+        word = random();
+    std::string bytes(reinterpret_cast<const char*>(words.data()), nFileBytes);
+    for (const char* copy : {"/A", "/B", "/C"})
+        MakeDirectory(root + copy);
+    char name[32];
+    for (std::size_t n = 0; n < nNames; ++n) {
+        std::snprintf(name, sizeof name, "/C%05zu.BIN", n);
+        // Each name's bytes differ from the other names' at their start.
+        std::memcpy(bytes.data(), &n, std::min(sizeof n, bytes.size()));
+        for (const char* copy : {"/A", "/B", "/C"}) {
+            const bool bOdd = copy[1] == 'C' && !bytes.empty();
+            if (bOdd)
+                bytes[bytes.size() / 2] ^= 1;
+            WriteFile(root + copy + name, bytes);
+            if (bOdd)
+                bytes[bytes.size() / 2] ^= 1;
+        }
     }
 }

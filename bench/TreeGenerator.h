@@ -14,3 +14,8 @@ struct TreeShape {
 // Creates the tree under root (which must exist and be empty). Files are
 // empty; their names are 8.3 names like the old disks had.
 void GenerateTree(const std::string& root, const TreeShape& shape);
+
+// Creates, under root, nNames names of three files each of nFileBytes
+// bytes: two identical, the third differing from them in its middle byte
+// only, so that a comparison reads all three whole.
+void GenerateContentTree(const std::string& root, std::size_t nNames, std::size_t nFileBytes);

@@ -31,6 +31,15 @@ double SearchSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The Compare Contents command until its comparison has ended, the window's
+// timer taking the workers' results.
+double CompareSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
+    const auto start = Clock::now();
+    pFrame->SendMessage(WM_COMMAND, ID_COMPARE_CONTENTS);
+    ProcessEventsUntil([pDoc] { return !pDoc->IsComparing(); }, 600'000);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void FileRows(CVeltraneDoc* pDoc, int nRows) {
     pDoc->EmptyCatalogue();
     const CFolder& folder = pDoc->AddFolder("c:\\bench\\");
@@ -72,7 +81,7 @@ double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
 
 }  // namespace
 
-bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
+bool MeasureWindow(int nPaintRows, const CCompareSettings& compare, WindowFigures& figures) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     App();
     char name[] = "veltrane-bench";
@@ -87,7 +96,11 @@ bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
 
     // As for the bare scan, a first run warms the cache and the second counts,
     // from an empty catalogue as the bare scan starts from one.
+    // The comparison runs on the first search's list, on the cache the bare
+    // comparison warmed.
     SearchSeconds(pFrame, pDoc);
+    pView->SetCompareSettings(compare);
+    figures.compareSeconds = CompareSeconds(pFrame, pDoc);
     pDoc->EmptyCatalogue();
     figures.searchSeconds = SearchSeconds(pFrame, pDoc);
     FileRows(pDoc, nPaintRows);

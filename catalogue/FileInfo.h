@@ -49,6 +49,13 @@ public:
     std::uint64_t m_dwSize = 0;
     const std::string& m_strPath;  // the folder's text, shared by its records
     bool m_bHighlighted = false;
+    // Once contents were compared: the number of the set of identical files
+    // the record belongs to within its name group, kContentUnique or
+    // kContentUnknown.
+    std::uint32_t m_nContentSet = kContentUnique;
+
+    static constexpr std::uint32_t kContentUnique = 0;
+    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
 
 private:
     const CFolder* m_pFolder;

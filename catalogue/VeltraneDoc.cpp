@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "platform/core/Archive.h"
@@ -19,6 +20,14 @@ constexpr int kBlockSize = 10;
 
 CObList& NameList(CObject* pValue) {
     return *static_cast<CObList*>(pValue);
+}
+
+std::vector<CFileInfo*> RecordsOf(const CObList& records) {
+    std::vector<CFileInfo*> group;
+    group.reserve(static_cast<std::size_t>(records.GetCount()));
+    for (POSITION pos = records.GetHeadPosition(); pos != nullptr;)
+        group.push_back(static_cast<CFileInfo*>(records.GetNext(pos)));
+    return group;
 }
 
 }  // namespace
@@ -67,6 +76,7 @@ void CVeltraneDoc::EmptyCatalogue() {
     }
     m_mapNames.RemoveAll();
     m_folders.clear();
+    m_bContentsCompared = false;
 }
 
 void CVeltraneDoc::RemoveRecord(POSITION pos) {
@@ -80,6 +90,8 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
         CObList& records = NameList(pValue);
         if (POSITION own = records.Find(pRecord); own != nullptr)
             records.RemoveAt(own);
+        if (m_bContentsCompared)
+            NumberContentSets(RecordsOf(records));
     }
     delete pRecord;
 }
@@ -143,8 +155,10 @@ bool CVeltraneDoc::OnNewDocument() {
 
 bool CVeltraneDoc::OnOpenDocument(const std::string& pathName) {
     const bool bWasModified = IsModified();
-    if (CDocument::OnOpenDocument(pathName))
+    if (CDocument::OnOpenDocument(pathName)) {
+        m_bContentsCompared = false;
         return true;
+    }
     SetModifiedFlag(bWasModified);
     return false;
 }

@@ -27,14 +27,26 @@ public:
     std::string m_strDrives;  // the chosen drive letters, each followed by "\n"
     bool m_bDrivesChosen = false;
     bool m_bSearching = false;
+    // The records carry content marks, shown before the date: from the start
+    // of a comparison until the list is rebuilt or replaced.
+    bool m_bContentsCompared = false;
+    bool m_bComparing = false;  // a content comparison runs
     int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
     CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
     CObList m_listDuplicates;   // records of names found twice or more; refers only
 
     // The states the commands follow.
-    bool CanSearch() const { return m_bDrivesChosen && !m_bSearching; }
+    bool CanSearch() const { return m_bDrivesChosen && !m_bSearching && !m_bComparing; }
     bool IsSearching() const { return m_bSearching; }
     bool HasHighlights() const { return m_nHighlighted > 0; }
+    // Delete Files and Move to Trash: highlighted rows, and no comparison
+    // reading the records they would take out.
+    bool CanRemoveHighlighted() const { return HasHighlights() && !m_bComparing; }
+    bool CanCompare() const {
+        return !m_listDuplicates.IsEmpty() && !m_bSearching && !m_bComparing;
+    }
+    bool IsComparing() const { return m_bComparing; }
+    bool CanHighlightCopies() const { return m_bContentsCompared && !m_bComparing; }
     // A list to save or print: not empty, and no search running.
     bool HasList() const { return !m_listDuplicates.IsEmpty() && !m_bSearching; }
 
@@ -48,7 +60,8 @@ public:
     // Files one found entry under its name, at the head of that name's list.
     void AddFile(const FoundEntry& entry, const CFolder& folder);
     void EmptyCatalogue();
-    // Takes the record at pos out of both lists and destroys it.
+    // Takes the record at pos out of both lists and destroys it; the sets of
+    // identical files of its name are numbered again.
     void RemoveRecord(POSITION pos);
     // Fills the (empty) duplicate list: groups in ascending name order, each
     // in its name list's order.
@@ -57,8 +70,9 @@ public:
     std::string CountsText() const;
 
     bool OnNewDocument() override;
-    // Open never changes the catalogue: a refused file leaves it as it was,
-    // unmodified, so nothing asks to save it afterwards.
+    // Open never changes the records: a refused file leaves the catalogue as
+    // it was, unmodified, so nothing asks to save it afterwards; a file read
+    // replaces the list, which forgets its content marks.
     bool OnOpenDocument(const std::string& pathName) override;
     // Storing writes the duplicate list; loading accepts only an empty list
     // and changes nothing.

@@ -8,7 +8,7 @@ BEGIN_MESSAGE_MAP(CDeleteFileDlg, CDialog)
     ON_BN_CLICKED(IDNO, OnNo)
 END_MESSAGE_MAP()
 
-CDeleteFileDlg::CDeleteFileDlg(CWnd* pParent) : CDialog(IDD_DELETE_FILE, pParent) {
+CDeleteFileDlg::CDeleteFileDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
     RegisterFileOperationDialogs();
 }
 

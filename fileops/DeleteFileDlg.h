@@ -7,12 +7,13 @@
 
 // The Delete File dialog: the path of one file offered for deletion and the
 // answers Yes (IDYES), No (IDNO), Yes To All (kYesToAll) and Cancel
-// (IDCANCEL, also Escape and the close box), each DoModal's end code.
+// (IDCANCEL, also Escape and the close box), each DoModal's end code. On
+// template IDD_MOVE_TO_TRASH it asks the same for the trash.
 class CDeleteFileDlg : public CDialog {
 public:
     static constexpr int kYesToAll = IDC_YES_TO_ALL;
 
-    explicit CDeleteFileDlg(CWnd* pParent = nullptr);
+    explicit CDeleteFileDlg(UINT nIDTemplate = IDD_DELETE_FILE, CWnd* pParent = nullptr);
 
     std::string m_strFilePath;  // shown as plain text: an "&" shows as itself
 

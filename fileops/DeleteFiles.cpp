@@ -7,6 +7,7 @@
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/DeleteFileDlg.h"
 #include "platform/core/Text.h"
+#include "platform/os/MoveFoundFileToTrash.h"
 #include "platform/os/RemoveFoundFile.h"
 #include "platform/ui/MessageBox.h"
 
@@ -14,11 +15,18 @@ namespace {
 
 enum class Answer { yes, no, cancel };
 
+// What the walk does with each file the user confirms: the dialog that asks,
+// and the act, true when the file left its place (it reports why not).
+struct Disposal {
+    UINT nIDTemplate;
+    bool (*pfnAct)(const CFileInfo& record, const std::string& strFullPath);
+};
+
 // The user's answer for one file; Yes To All answers every later file too.
-Answer Confirm(const std::string& strFullPath, bool& bYesToAll) {
+Answer Confirm(UINT nIDTemplate, const std::string& strFullPath, bool& bYesToAll) {
     if (bYesToAll)
         return Answer::yes;
-    CDeleteFileDlg dlg;
+    CDeleteFileDlg dlg(nIDTemplate);
     dlg.m_strFilePath = strFullPath;
     const int nCode = dlg.DoModal();
     if (nCode == IDCANCEL)
@@ -30,11 +38,44 @@ Answer Confirm(const std::string& strFullPath, bool& bYesToAll) {
     return nCode == IDYES ? Answer::yes : Answer::no;
 }
 
-}  // namespace
+void ReportRefused(const std::string& strFullPath) {
+    AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
+                  MB_OK | MB_ICONINFORMATION);
+}
 
-void DeleteHighlightedFiles(CVeltraneDoc& doc) {
+// The file acted on is the one found, by its own native location, never by
+// the lower-cased text.
+bool Delete(const CFileInfo& record, const std::string& strFullPath) {
+    if (RemoveFoundFile(record.Folder().m_native, record.NativeName(), record.Identity()))
+        return true;
+    ReportRefused(strFullPath);
+    return false;
+}
+
+bool MoveToTrash(const CFileInfo& record, const std::string& strFullPath) {
+    const CTrashOutcome outcome =
+        MoveFoundFileToTrash(record.Folder().m_native, record.NativeName(), record.Identity());
+    switch (outcome.kind) {
+        case CTrashOutcome::Kind::moved:
+            return true;
+        case CTrashOutcome::Kind::refused:
+            ReportRefused(strFullPath);
+            return false;
+        case CTrashOutcome::Kind::failed:
+            break;
+    }
+    AfxMessageBox("This file could not be moved to the trash and was left where it is:\n" +
+                      strFullPath + "\n" + outcome.reason,
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+// The highlighted records in list order, each confirmed and acted on, until
+// Cancel; returns how many left the catalogue.
+int WalkHighlightedFiles(CVeltraneDoc& doc, const Disposal& disposal) {
     CObList& list = doc.m_listDuplicates;
     bool bYesToAll = false;
+    int nRemoved = 0;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         // The walk moves on before the record is acted on, so removing it keeps the walk whole.
         const POSITION posCurrent = pos;
@@ -45,20 +86,24 @@ void DeleteHighlightedFiles(CVeltraneDoc& doc) {
         // directory text is lower case from the scan on.
         AnsiLower(pRecord->m_strName);
         const std::string strFullPath = pRecord->m_strPath + pRecord->m_strName;
-        const Answer answer = Confirm(strFullPath, bYesToAll);
+        const Answer answer = Confirm(disposal.nIDTemplate, strFullPath, bYesToAll);
         if (answer == Answer::cancel)
             break;
-        if (answer == Answer::no)
+        if (answer == Answer::no || !disposal.pfnAct(*pRecord, strFullPath))
             continue;
-        // The file deleted is the one found, by its own native location,
-        // never by the lower-cased text.
-        if (RemoveFoundFile(pRecord->Folder().m_native, pRecord->NativeName(),
-                            pRecord->Identity())) {
-            doc.RemoveRecord(posCurrent);
-            --doc.m_nHighlighted;
-        } else {
-            AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
-                          MB_OK | MB_ICONINFORMATION);
-        }
+        doc.RemoveRecord(posCurrent);
+        --doc.m_nHighlighted;
+        ++nRemoved;
     }
+    return nRemoved;
+}
+
+}  // namespace
+
+void DeleteHighlightedFiles(CVeltraneDoc& doc) {
+    WalkHighlightedFiles(doc, {IDD_DELETE_FILE, &Delete});
+}
+
+int MoveHighlightedFilesToTrash(CVeltraneDoc& doc) {
+    return WalkHighlightedFiles(doc, {IDD_MOVE_TO_TRASH, &MoveToTrash});
 }

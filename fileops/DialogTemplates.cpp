@@ -32,15 +32,18 @@ DialogTemplate SelectDrivesTemplate() {
             }};
 }
 
-DialogTemplate DeleteFileTemplate() {
+// The confirmation of one file's removal: the Delete File dialog, and the
+// same with Move to Trash's caption and label.
+DialogTemplate ConfirmFileTemplate(UINT nID, const char* caption, const char* label,
+                                   int nLabelWidth) {
     using C = DialogControlClass;
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    return {IDD_DELETE_FILE,
+    return {nID,
             0,
             0,
             217,
             58,
-            "Delete File",
+            caption,
             kDialogFont,
             kDialogPointSize,
             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
@@ -50,8 +53,8 @@ DialogTemplate DeleteFileTemplate() {
                 {IDCANCEL, C::PushButton, 163, 38, 50, 14, "&Cancel", kButton},
                 {IDNO, C::PushButton, 57, 38, 50, 14, "&No", kButton},
                 {IDC_YES_TO_ALL, C::PushButton, 110, 38, 50, 14, "Yes To &All", kButton},
-                {static_cast<UINT>(-1), C::Static, 5, 10, 39, 8,
-                 "Delete File:", WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
+                {static_cast<UINT>(-1), C::Static, 5, 10, nLabelWidth, 8, label,
+                 WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
                 {IDC_DELETE_NAME, C::Static, 11, 20, 204, 11, "Static",
                  WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
             }};
@@ -62,7 +65,10 @@ DialogTemplate DeleteFileTemplate() {
 void RegisterFileOperationDialogs() {
     static const bool bRegistered = [] {
         RegisterDialogTemplate(SelectDrivesTemplate());
-        RegisterDialogTemplate(DeleteFileTemplate());
+        RegisterDialogTemplate(
+            ConfirmFileTemplate(IDD_DELETE_FILE, "Delete File", "Delete File:", 39));
+        RegisterDialogTemplate(
+            ConfirmFileTemplate(IDD_MOVE_TO_TRASH, "Move to Trash", "Move to Trash:", 52));
         return true;
     }();
     (void)bRegistered;

@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the templates of the Select Drives and Delete File dialogs, once.
+// Registers the templates of the Select Drives and Delete File dialogs (the
+// latter also as Move to Trash asks it), once.
 void RegisterFileOperationDialogs();

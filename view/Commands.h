@@ -6,3 +6,9 @@ inline constexpr unsigned ID_FILE_SEARCH = 32768;
 inline constexpr unsigned ID_FILE_DRIVES = 32769;
 inline constexpr unsigned ID_FILE_CANCEL_SEARCH = 32770;
 inline constexpr unsigned ID_FILE_DELETE_FILES = 32771;
+// The Compare menu's.
+inline constexpr unsigned ID_COMPARE_CONTENTS = 32772;
+inline constexpr unsigned ID_COMPARE_CANCEL = 32773;
+inline constexpr unsigned ID_COMPARE_HIGHLIGHT_COPIES = 32774;
+inline constexpr unsigned ID_COMPARE_CLEAR_HIGHLIGHTS = 32775;
+inline constexpr unsigned ID_COMPARE_MOVE_TO_TRASH = 32776;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
@@ -36,6 +37,18 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_WM_KEYDOWN()
     ON_WM_LBUTTONDOWN()
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_CONTENTS, OnUpdateCompareContents)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_CANCEL, OnUpdateCompareCancel)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_HIGHLIGHT_COPIES, OnUpdateCompareHighlightCopies)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_CLEAR_HIGHLIGHTS, OnUpdateCompareClearHighlights)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_MOVE_TO_TRASH, OnUpdateCompareMoveToTrash)
+    ON_COMMAND(ID_COMPARE_CONTENTS, OnCompareContents)
+    ON_COMMAND(ID_COMPARE_CANCEL, OnCompareCancel)
+    ON_COMMAND(ID_COMPARE_HIGHLIGHT_COPIES, OnCompareHighlightCopies)
+    ON_COMMAND(ID_COMPARE_CLEAR_HIGHLIGHTS, OnCompareClearHighlights)
+    ON_COMMAND(ID_COMPARE_MOVE_TO_TRASH, OnCompareMoveToTrash)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -43,6 +56,34 @@ namespace {
 // Names of up to twelve characters fit the old name column of twenty
 // average character widths; only longer ones can push the columns right.
 constexpr std::size_t kOldNameLength = 12;
+// Average character widths of the content marks, just before the date.
+constexpr int kMarkWidths = 3;
+// The widest mark a row shows.
+constexpr const char* kWidestMark = "=99";
+
+// The room of the content marks before the date: three average widths, as
+// three characters of the old system font took. In a font whose widest mark
+// is wider than that, the widest mark and a blank, so that no mark runs into
+// the date or reads as part of it.
+int ContentMarkWidth(CDC* pDC, int nAveCharWidth) {
+    const int cxWidest = pDC->GetTextExtent(kWidestMark).cx;
+    if (cxWidest <= kMarkWidths * nAveCharWidth)
+        return kMarkWidths * nAveCharWidth;
+    return cxWidest + pDC->GetTextExtent(" ").cx;
+}
+
+// The timer that takes a comparison's results, and how often it does.
+constexpr UINT kCompareTimer = 1;
+constexpr UINT kCompareTickMilliseconds = 10;
+// How often the progress and the marks are shown while a comparison runs.
+constexpr auto kCompareShowInterval = std::chrono::milliseconds(250);
+
+// Commands that would take the list from under a running comparison.
+bool ChangesTheList(UINT nID) {
+    return nID == ID_FILE_SEARCH || nID == ID_FILE_DELETE_FILES ||
+           nID == ID_COMPARE_MOVE_TO_TRASH || nID == ID_COMPARE_CONTENTS || nID == ID_FILE_NEW ||
+           nID == ID_FILE_OPEN;
+}
 
 const CFileInfo& RecordAt(const CObList& list, POSITION pos) {
     return *static_cast<const CFileInfo*>(list.GetAt(pos));
@@ -116,6 +157,7 @@ void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, int y, const Colu
     if (record.m_bHighlighted)
         ExchangeColours(pDC);
     pDC->TextOut(0, y, name);
+    DrawContentMark(pDC, record, columns.xMark, y);
     pDC->TextOut(columns.xDate, y, record.DateTimeText());
     pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(size).cx, y, size);
     pDC->TextOut(columns.xDirectory, y, directory);
@@ -123,14 +165,26 @@ void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, int y, const Colu
         ExchangeColours(pDC);
 }
 
+// Once contents were compared, the three average widths before the date
+// carry the file's mark; a file unique in its group shows none.
+void CVeltraneView::DrawContentMark(CDC* pDC, const CFileInfo& record, int x, int y) {
+    if (!GetDocument()->m_bContentsCompared)
+        return;
+    const std::string mark = ContentMarkText(record);
+    if (!mark.empty())
+        pDC->TextOut(x, y, mark);
+}
+
 // With names of 8.3 form the date stands at 20 average character widths,
 // the size's right edge at 49 and the directory at 50. A longer name moves
 // the three columns right, together, to one average width past the widest
-// name of the list, so that no text overwrites another.
+// name of the list, so that no text overwrites another; once contents were
+// compared, further by the marks' room.
 CVeltraneView::Columns CVeltraneView::ColumnsFor(CDC* pDC) {
     const int a = m_tm.tmAveCharWidth;
-    const int xDate = std::max(20 * a, WidestName(pDC) + a);
-    return {xDate, xDate + 29 * a, xDate + 30 * a};
+    const int nMarks = GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, a) : 0;
+    const int xDate = std::max(20 * a, WidestName(pDC) + a + nMarks);
+    return {xDate - nMarks, xDate, xDate + 29 * a, xDate + 30 * a};
 }
 
 int CVeltraneView::WidestName(CDC* pDC) {
@@ -162,20 +216,32 @@ void CVeltraneView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 }
 
 void CVeltraneView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
-    CClientDC dc(this);
-    OnPrepareDC(&dc);
-    dc.DPtoLP(&point);
-    CVeltraneDoc* pDoc = GetDocument();
-    if (m_tm.tmHeight != 0 && point.y >= 0) {
-        // Anywhere across a row's band hits that row.
-        if (POSITION pos = pDoc->DuplicateAt(point.y / m_tm.tmHeight); pos != nullptr) {
-            auto* pRecord = static_cast<CFileInfo*>(pDoc->m_listDuplicates.GetAt(pos));
-            pRecord->m_bHighlighted = !pRecord->m_bHighlighted;
-            pDoc->m_nHighlighted += pRecord->m_bHighlighted ? 1 : -1;
-        }
+    if (CFileInfo* pRecord = RecordAtPoint(point)) {
+        pRecord->m_bHighlighted = !pRecord->m_bHighlighted;
+        GetDocument()->m_nHighlighted += pRecord->m_bHighlighted ? 1 : -1;
     }
     Invalidate();
     Default();
+}
+
+// The record of the row at a point of the client area, or null. Anywhere
+// across a row's band hits that row.
+CFileInfo* CVeltraneView::RecordAtPoint(CPoint point) {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.DPtoLP(&point);
+    if (m_tm.tmHeight == 0 || point.y < 0)
+        return nullptr;
+    CVeltraneDoc* pDoc = GetDocument();
+    const POSITION pos = pDoc->DuplicateAt(point.y / m_tm.tmHeight);
+    return pos != nullptr ? static_cast<CFileInfo*>(pDoc->m_listDuplicates.GetAt(pos)) : nullptr;
+}
+
+std::string CVeltraneView::GetToolTipText(CPoint point) {
+    const CFileInfo* pRecord = RecordAtPoint(point);
+    if (pRecord == nullptr || !GetDocument()->m_bContentsCompared)
+        return {};
+    return ContentMarkTip(*pRecord);
 }
 
 void CVeltraneView::OnUpdateFileSearch(CCmdUI* pCmdUI) {
@@ -187,7 +253,7 @@ void CVeltraneView::OnUpdateFileCancelSearch(CCmdUI* pCmdUI) {
 }
 
 void CVeltraneView::OnUpdateFileDeleteFiles(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(GetDocument()->HasHighlights());
+    pCmdUI->Enable(GetDocument()->CanRemoveHighlighted());
 }
 
 void CVeltraneView::OnUpdateFileSaveAs(CCmdUI* pCmdUI) {
@@ -196,6 +262,34 @@ void CVeltraneView::OnUpdateFileSaveAs(CCmdUI* pCmdUI) {
 
 void CVeltraneView::OnUpdateFilePrint(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetDocument()->HasList());
+}
+
+void CVeltraneView::OnUpdateCompareContents(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->CanCompare());
+}
+
+void CVeltraneView::OnUpdateCompareCancel(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->IsComparing());
+}
+
+void CVeltraneView::OnUpdateCompareHighlightCopies(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->CanHighlightCopies());
+}
+
+void CVeltraneView::OnUpdateCompareClearHighlights(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->HasHighlights());
+}
+
+void CVeltraneView::OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->CanRemoveHighlighted());
+}
+
+bool CVeltraneView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_COMMAND && pHandlerInfo == nullptr && GetDocument() != nullptr &&
+        GetDocument()->IsComparing() && ChangesTheList(nID)) {
+        return true;
+    }
+    return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CVeltraneView::OnFileDrives() {
@@ -247,6 +341,81 @@ CStatusBar* CVeltraneView::StatusBar() const {
 
 void CVeltraneView::OnFileDeleteFiles() {
     DeleteHighlightedFiles(*GetDocument());
+    Invalidate();
+}
+
+void CVeltraneView::OnCompareContents() {
+    m_pComparison = std::make_unique<CContentComparison>(*GetDocument(), m_compareSettings);
+    SetTimer(kCompareTimer, kCompareTickMilliseconds);
+    ShowComparison(true);
+}
+
+void CVeltraneView::OnTimer(UINT nIDEvent) {
+    if (nIDEvent != kCompareTimer || !m_pComparison)
+        return;
+    bool bDone = false;
+    try {
+        bDone = m_pComparison->Step();
+    } catch (...) {
+        // A step that fails (memory ran out) ends the comparison, once.
+        OnCompareCancel();
+        throw;
+    }
+    if (bDone) {
+        EndComparison();
+        return;
+    }
+    ShowComparison(false);
+}
+
+void CVeltraneView::ShowComparison(bool bNow) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!bNow && now - m_lastShown < kCompareShowInterval)
+        return;
+    m_lastShown = now;
+    StatusBar()->SetPaneText(0, m_pComparison->Counts().ProgressText());
+    if (m_pComparison->TakeMarksChanged())
+        Invalidate();
+}
+
+// What the end of a comparison shows, completed or cancelled.
+void CVeltraneView::EndComparison() {
+    KillTimer(kCompareTimer);
+    const CCompareCounts counts = m_pComparison->Counts();
+    const bool bCancelled = m_pComparison->IsCancelled();
+    m_pComparison.reset();
+    StatusBar()->SetPaneText(0, counts.OutcomeText());
+    MessageBeep(bCancelled ? MB_ICONHAND : MB_ICONASTERISK);
+    Invalidate();
+}
+
+void CVeltraneView::OnCompareCancel() {
+    if (!m_pComparison)
+        return;
+    m_pComparison->Cancel();
+    EndComparison();
+}
+
+void CVeltraneView::OnDestroy() {
+    // Closing the window stops the comparison and waits for its workers.
+    KillTimer(kCompareTimer);
+    m_pComparison.reset();
+    CScrollView::OnDestroy();
+}
+
+void CVeltraneView::OnCompareHighlightCopies() {
+    HighlightCopies(*GetDocument());
+    Invalidate();
+}
+
+void CVeltraneView::OnCompareClearHighlights() {
+    ClearHighlights(*GetDocument());
+    Invalidate();
+}
+
+void CVeltraneView::OnCompareMoveToTrash() {
+    const int nMoved = MoveHighlightedFilesToTrash(*GetDocument());
+    StatusBar()->SetPaneText(0, std::to_string(nMoved) + " files moved to the trash");
     Invalidate();
 }
 

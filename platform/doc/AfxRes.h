@@ -151,6 +151,7 @@ inline constexpr unsigned WM_KEYUP = 0x0101;
 inline constexpr unsigned WM_CHAR = 0x0102;
 inline constexpr unsigned WM_INITDIALOG = 0x0110;
 inline constexpr unsigned WM_COMMAND = 0x0111;
+inline constexpr unsigned WM_TIMER = 0x0113;
 inline constexpr unsigned WM_HSCROLL = 0x0114;
 inline constexpr unsigned WM_VSCROLL = 0x0115;
 inline constexpr unsigned WM_INITMENUPOPUP = 0x0117;

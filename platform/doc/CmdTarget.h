@@ -115,6 +115,7 @@ protected:                                            \
 #define ON_WM_CREATE() \
     AFX_ON_WM(WM_CREATE, return AFX_THIS->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)
 #define ON_WM_DESTROY() AFX_ON_WM(WM_DESTROY, AFX_THIS->OnDestroy(); return 0;)
+#define ON_WM_TIMER() AFX_ON_WM(WM_TIMER, AFX_THIS->OnTimer(static_cast<UINT>(wParam)); return 0;)
 #define ON_WM_CLOSE() AFX_ON_WM(WM_CLOSE, AFX_THIS->OnClose(); return 0;)
 #define ON_WM_PAINT() AFX_ON_WM(WM_PAINT, AFX_THIS->OnPaint(); return 0;)
 #define ON_WM_SIZE()                                               \

@@ -1,8 +1,13 @@
 #include "platform/ui/SimulatedInput.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
+#include <QThread>
+#include <QToolTip>
 #include <QWidget>
 
 #include "platform/ui/NativeKeys.h"
@@ -88,4 +93,30 @@ void ProcessPendingEvents() {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int nTimeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        ProcessPendingEvents();
+        if (done())
+            return true;
+        if (clock.elapsed() >= nTimeoutMs)
+            return false;
+        QThread::msleep(1);
+    }
+}
+
+std::string RestMouseAt(CWnd* pWnd, CPoint point) {
+    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    const QPoint local = ToWidget(pWnd, point);
+    // A tip shown before goes after the window system's short delay.
+    QToolTip::hideText();
+    ProcessEventsUntil([] { return !QToolTip::isVisible(); }, 5000);
+    QHelpEvent event(QEvent::ToolTip, local, pWidget->mapToGlobal(local));
+    QApplication::sendEvent(pWidget, &event);
+    if (!QToolTip::isVisible())
+        return {};
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().toStdString();
 }

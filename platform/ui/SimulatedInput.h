@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/doc/WinDef.h"
 
 class CWnd;
@@ -19,3 +22,9 @@ void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 void SimulateMouse(CWnd* pWnd, UINT message, CPoint point);
 // Runs the event loop until nothing is pending, as idle time begins.
 void ProcessPendingEvents();
+// Runs the event loop, timers included, until done says so or nTimeoutMs
+// milliseconds have passed; returns what done said last.
+bool ProcessEventsUntil(const std::function<bool()>& done, int nTimeoutMs);
+// The mouse resting at a point: the tooltip the window shows there, as the
+// plain text a person reads, or empty when it shows none.
+std::string RestMouseAt(CWnd* pWnd, CPoint point);

@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTimerEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/NativeKeys.h"
@@ -73,6 +78,19 @@ public:
 
     void Disconnect() { m_pWnd = nullptr; }
 
+    void SetTimer(UINT nIDEvent, UINT nElapse) {
+        KillTimer(nIDEvent);
+        m_timers[nIDEvent] = startTimer(static_cast<int>(nElapse));
+    }
+    bool KillTimer(UINT nIDEvent) {
+        const auto it = m_timers.find(nIDEvent);
+        if (it == m_timers.end())
+            return false;
+        killTimer(it->second);
+        m_timers.erase(it);
+        return true;
+    }
+
     void SetMenuBar(QMenuBar* pMenuBar) {
         m_pMenuBar = pMenuBar;
         if (pMenuBar != nullptr) {
@@ -134,7 +152,21 @@ protected:
             Send(pPosted->m_message, pPosted->m_wParam, pPosted->m_lParam);
             return true;
         }
+        if (pEvent->type() == QEvent::ToolTip) {
+            ShowToolTip(static_cast<QHelpEvent*>(pEvent));
+            return true;
+        }
         return QWidget::event(pEvent);
+    }
+
+    void timerEvent(QTimerEvent* pEvent) override {
+        for (const auto& [nIDEvent, nQtTimer] : m_timers) {
+            if (nQtTimer == pEvent->timerId()) {
+                Send(WM_TIMER, nIDEvent, 0);
+                return;
+            }
+        }
+        QWidget::timerEvent(pEvent);
     }
 
     void paintEvent(QPaintEvent* pEvent) override {
@@ -244,6 +276,22 @@ private:
         return false;
     }
 
+    // Texts may come from disk: they are shown as plain text, never as markup.
+    void ShowToolTip(QHelpEvent* pEvent) {
+        const QPoint at = pEvent->pos() - ClientArea().topLeft();
+        const std::string text =
+            m_pWnd != nullptr ? m_pWnd->GetToolTipText(CPoint{at.x(), at.y()}) : std::string();
+        if (text.empty()) {
+            QToolTip::hideText();
+            pEvent->ignore();
+            return;
+        }
+        QToolTip::showText(pEvent->globalPos(),
+                           Qt::convertFromPlainText(
+                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                           this);
+    }
+
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_pWnd == nullptr)
             return 0;
@@ -317,6 +365,7 @@ private:
     CWnd* m_pWnd;  // non-owning; null once the CWnd let go
     QMenuBar* m_pMenuBar = nullptr;
     std::array<QScrollBar*, 2> m_bars{};  // SB_HORZ, SB_VERT; children
+    std::map<UINT, int> m_timers;         // the window's timers -> Qt's
     bool m_bDoubleClicks;
     bool m_bRedrawOnResize;
 };
@@ -408,6 +457,19 @@ void CWindowHost::ShowScrollBar(HWND hWnd, int nBar, bool bShow) {
 void CWindowHost::ScrollClientArea(HWND hWnd, int xAmount, int yAmount) {
     if (WindowHost* pHost = HostOf(hWnd))
         pHost->scroll(xAmount, yAmount, pHost->ClientArea());
+}
+
+bool CWindowHost::SetTimer(HWND hWnd, UINT nIDEvent, UINT nElapse) {
+    WindowHost* pHost = HostOf(hWnd);
+    if (pHost == nullptr)
+        return false;
+    pHost->SetTimer(nIDEvent, nElapse);
+    return true;
+}
+
+bool CWindowHost::KillTimer(HWND hWnd, UINT nIDEvent) {
+    WindowHost* pHost = HostOf(hWnd);
+    return pHost != nullptr && pHost->KillTimer(nIDEvent);
 }
 
 bool CWindowHost::PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -35,4 +35,8 @@ public:
 
     // Sends the message once the event loop gets to it; false for a control.
     static bool PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // WM_TIMER with nIDEvent every nElapse milliseconds; false for a control.
+    static bool SetTimer(HWND hWnd, UINT nIDEvent, UINT nElapse);
+    static bool KillTimer(HWND hWnd, UINT nIDEvent);
 };

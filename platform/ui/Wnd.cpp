@@ -520,6 +520,18 @@ void CWnd::ScrollWindow(int xAmount, int yAmount) {
     CWindowHost::ScrollClientArea(m_hWnd, xAmount, yAmount);
 }
 
+UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse) {
+    return CWindowHost::SetTimer(m_hWnd, nIDEvent, nElapse) ? nIDEvent : 0;
+}
+
+bool CWnd::KillTimer(UINT nIDEvent) {
+    return CWindowHost::KillTimer(m_hWnd, nIDEvent);
+}
+
+std::string CWnd::GetToolTipText(CPoint /*point*/) {
+    return {};
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWndDispatch::Deliver(this, message, wParam, lParam);
 }
@@ -654,4 +666,7 @@ void CWnd::OnHScroll(UINT /*nSBCode*/, UINT /*nPos*/, CScrollBar* /*pScrollBar*/
 }
 bool CWnd::OnMouseWheel(UINT /*nFlags*/, short /*zDelta*/, CPoint /*point*/) {
     return Default() != 0;
+}
+void CWnd::OnTimer(UINT /*nIDEvent*/) {
+    Default();
 }

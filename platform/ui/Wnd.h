@@ -101,6 +101,16 @@ public:
     // Hands the message being handled to the default processing.
     LRESULT Default();
 
+    // Sends WM_TIMER with nIDEvent every nElapse milliseconds, from the event
+    // loop, until KillTimer or the window goes; setting it again restarts it.
+    // Returns nIDEvent, or 0 when the window cannot have a timer.
+    UINT SetTimer(UINT nIDEvent, UINT nElapse);
+    bool KillTimer(UINT nIDEvent);
+
+    // The tooltip at a point of the client area, shown as plain text; empty
+    // for none. Asked when the mouse rests on the window.
+    virtual std::string GetToolTipText(CPoint point);
+
     CMenu* GetMenu() const { return m_pMenu; }
     // The menu bar of a top-level window; the window does not own it.
     bool SetMenu(CMenu* pMenu);
@@ -133,6 +143,7 @@ public:
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     bool OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
+    void OnTimer(UINT nIDEvent);
 
     // The rectangle being painted while WM_PAINT is handled, in client coordinates.
     const CRect& PaintRect() const { return m_rectPaint; }

@@ -12,13 +12,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/FileException.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/FileIdentity.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempTree.h"
 
 // A listed entry copied out of its listing.
 struct ListedEntry {
@@ -85,6 +89,60 @@ inline int OpenDescriptorCount() {
     }
     ::closedir(fds);
     return count - 1;  // the descriptor of the listing itself
+}
+
+// A file as a search found it: its directory and its identity.
+struct Found {
+    CNativeDirectory dir;
+    std::string name;
+    CFileIdentity identity;
+};
+
+// The file name in the root of tree as a search finds it.
+inline Found FindFile(const TempTree& tree, const std::string& name) {
+    CDirectorySearch search;
+    const std::optional<CNativeDirectory> root = search.OpenRoot(tree.Root());
+    EXPECT_TRUE(root);
+    CDirectoryListing listing;
+    EXPECT_TRUE(search.List(*root, true, listing));
+    const FoundEntry* entry = FindEntry(listing, name);
+    EXPECT_NE(entry, nullptr) << name;
+    if (entry == nullptr)
+        return {};
+    return {*root, name, {root->device, entry->inode, entry->size, entry->mtimeNs}};
+}
+
+// What became of "file" (made with the bytes "found" at 1,000,000,000 s)
+// between the search and acting on it; each must keep it.
+struct IdentityFault {
+    const char* name;
+    std::function<void(const TempTree&)> change;
+    bool bSomethingLeftAtTheName = true;
+    bool bIdentityChanged = true;  // false: still the file found, but read-only
+};
+
+inline const std::vector<IdentityFault>& IdentityFaults() {
+    static const std::vector<IdentityFault> faults = {
+        {"its size changed",
+         [](const TempTree& tree) { tree.MakeFileWithTime("file", "longer now", 1'000'000'000); }},
+        {"its time changed",
+         [](const TempTree& tree) { tree.MakeFileWithTime("file", "found", 1'000'000'001); }},
+        {"another file of the same size and time took its name",
+         [](const TempTree& tree) {
+             tree.MakeFileWithTime("newcomer", "found", 1'000'000'000);
+             ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
+         }},
+        {"it became read-only", [](const TempTree& tree) { tree.SetMode("file", 0444); }, true,
+         false},
+        {"a link to it took its name",
+         [](const TempTree& tree) {
+             ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));
+             tree.MakeSymlink("elsewhere", "file");
+         }},
+        {"it is gone",
+         [](const TempTree& tree) { ASSERT_SYS_OK(::unlink(tree.Path("file").c_str())); }, false},
+    };
+    return faults;
 }
 
 // For RunInChild: the child may open only count descriptors more (the

@@ -13,26 +13,6 @@
 
 namespace {
 
-// A file as a search found it: its directory and its identity.
-struct Found {
-    CNativeDirectory dir;
-    std::string name;
-    CFileIdentity identity;
-};
-
-Found FindFile(const TempTree& tree, const std::string& name) {
-    CDirectorySearch search;
-    const std::optional<CNativeDirectory> root = search.OpenRoot(tree.Root());
-    EXPECT_TRUE(root);
-    CDirectoryListing listing;
-    EXPECT_TRUE(search.List(*root, true, listing));
-    const FoundEntry* entry = FindEntry(listing, name);
-    EXPECT_NE(entry, nullptr) << name;
-    if (entry == nullptr)
-        return {};
-    return {*root, name, {root->device, entry->inode, entry->size, entry->mtimeNs}};
-}
-
 bool Remove(const Found& found) {
     return RemoveFoundFile(found.dir, found.name, found.identity);
 }
@@ -55,35 +35,8 @@ TEST(RemoveFoundFile, DeletesExactlyTheOneOfTwoNamesThatDifferInCase) {
     EXPECT_EQ(tree.ReadFile("A.TXT"), "upper");
 }
 
-// What became of "file" between the search and the delete; each must keep it.
-struct IdentityFault {
-    const char* name;
-    std::function<void(const TempTree&)> change;
-    bool bSomethingLeftAtTheName = true;
-};
-
-const IdentityFault kIdentityFaults[] = {
-    {"its size changed",
-     [](const TempTree& tree) { tree.MakeFileWithTime("file", "longer now", 1'000'000'000); }},
-    {"its time changed",
-     [](const TempTree& tree) { tree.MakeFileWithTime("file", "found", 1'000'000'001); }},
-    {"another file of the same size and time took its name",
-     [](const TempTree& tree) {
-         tree.MakeFileWithTime("newcomer", "found", 1'000'000'000);
-         ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
-     }},
-    {"it became read-only", [](const TempTree& tree) { tree.SetMode("file", 0444); }},
-    {"a link to it took its name",
-     [](const TempTree& tree) {
-         ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));
-         tree.MakeSymlink("elsewhere", "file");
-     }},
-    {"it is gone", [](const TempTree& tree) { ASSERT_SYS_OK(::unlink(tree.Path("file").c_str())); },
-     false},
-};
-
 TEST(RemoveFoundFile, RefusesAFileThatIsNoLongerTheOneFound) {
-    for (const IdentityFault& fault : kIdentityFaults) {
+    for (const IdentityFault& fault : IdentityFaults()) {
         TempTree tree;
         tree.MakeFileWithTime("file", "found", 1'000'000'000);
         const Found found = FindFile(tree, "file");

@@ -119,6 +119,7 @@ BEGIN_MESSAGE_MAP(CTestView, CScrollView)
     ON_WM_KEYDOWN()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
+    ON_WM_TIMER()
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
@@ -173,6 +174,14 @@ void CTestView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
 
 void CTestView::OnLButtonDblClk(UINT /*nFlags*/, CPoint point) {
     Log("double", static_cast<UINT>(point.y));
+}
+
+void CTestView::OnTimer(UINT nIDEvent) {
+    Log("timer", nIDEvent);
+}
+
+std::string CTestView::GetToolTipText(CPoint point) {
+    return point.y < 10 ? m_strToolTip : std::string();
 }
 
 void CTestView::OnBeginPrinting(CDC* /*pDC*/, CPrintInfo* pInfo) {

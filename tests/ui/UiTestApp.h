@@ -76,8 +76,12 @@ public:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);  // F12 throws
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnTimer(UINT nIDEvent);
+    // m_strToolTip above y 10, nothing below.
+    std::string GetToolTipText(CPoint point) override;
 
     bool m_bRunning = false;
+    std::string m_strToolTip;
     int m_nDraws = 0;
     // Printing: the job's last page, and what each printed page saw.
     UINT m_nPrintPages = 1;

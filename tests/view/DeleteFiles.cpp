@@ -18,25 +18,10 @@ namespace {
 // A tree searched as drive c; rows are highlighted by name and directory.
 class DeleteFilesTest : public ProgramTest {
 protected:
-    void Search() {
-        BindDrive('C', m_tree.Path("c"));
-        Document()->m_strDrives = "c\n";
-        Document()->m_bDrivesChosen = true;
-        CScriptedUser quiet;
-        Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
-    }
-    CFileInfo* Row(const std::string& path) {
-        CObList& list = Document()->m_listDuplicates;
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-            auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
-            if (pRecord->m_strPath + pRecord->m_strName == path)
-                return pRecord;
-        }
-        return nullptr;
-    }
+    void Search() { SearchAsDriveC(m_tree.Path("c")); }
     void Highlight(const std::vector<std::string>& paths) {
         for (const std::string& path : paths) {
-            CFileInfo* pRecord = Row(path);
+            CFileInfo* pRecord = RowOf(path);
             ASSERT_NE(pRecord, nullptr) << path;
             pRecord->m_bHighlighted = true;
             ++Document()->m_nHighlighted;
@@ -73,10 +58,10 @@ TEST_F(ThreeHighlightedTest, YesNoYesDeletesTheFirstAndThird) {
     EXPECT_TRUE(Exists("c/B.TXT"));
     EXPECT_FALSE(Exists("c/C.TXT"));
     EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 4);
-    ASSERT_NE(Row("c:\\b.txt"), nullptr) << "kept, lower-cased";
-    EXPECT_TRUE(Row("c:\\b.txt")->m_bHighlighted);
+    ASSERT_NE(RowOf("c:\\b.txt"), nullptr) << "kept, lower-cased";
+    EXPECT_TRUE(RowOf("c:\\b.txt")->m_bHighlighted);
     EXPECT_EQ(Document()->m_nHighlighted, 1);
-    EXPECT_NE(Row("c:\\sub\\A.TXT"), nullptr) << "the other A.TXT stays, as a single row";
+    EXPECT_NE(RowOf("c:\\sub\\A.TXT"), nullptr) << "the other A.TXT stays, as a single row";
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
@@ -89,7 +74,7 @@ TEST_F(ThreeHighlightedTest, YesToAllDeletesTheRestWithoutAsking) {
     EXPECT_EQ(Document()->m_nHighlighted, 0);
     EXPECT_TRUE(Exists("c/SUB/A.TXT") && Exists("c/SUB/B.TXT") && Exists("c/SUB/C.TXT"))
         << "rows not highlighted are never touched";
-    EXPECT_NE(Row("c:\\sub\\B.TXT"), nullptr) << "nor lower-cased";
+    EXPECT_NE(RowOf("c:\\sub\\B.TXT"), nullptr) << "nor lower-cased";
 }
 
 TEST_F(ThreeHighlightedTest, CancelStopsTheWalk) {
@@ -100,7 +85,7 @@ TEST_F(ThreeHighlightedTest, CancelStopsTheWalk) {
     EXPECT_FALSE(Exists("c/A.TXT"));
     EXPECT_TRUE(Exists("c/B.TXT") && Exists("c/C.TXT"));
     EXPECT_EQ(Document()->m_nHighlighted, 2);
-    EXPECT_NE(Row("c:\\C.TXT"), nullptr) << "the walk never reached it";
+    EXPECT_NE(RowOf("c:\\C.TXT"), nullptr) << "the walk never reached it";
 }
 
 TEST_F(ThreeHighlightedTest, CancelFirstDeletesNothingButLowersTheName) {
@@ -111,7 +96,7 @@ TEST_F(ThreeHighlightedTest, CancelFirstDeletesNothingButLowersTheName) {
                       DialogAction::Press(IDCANCEL)});
     Delete();
     EXPECT_TRUE(Exists("c/A.TXT"));
-    EXPECT_NE(Row("c:\\a.txt"), nullptr);
+    EXPECT_NE(RowOf("c:\\a.txt"), nullptr);
     EXPECT_EQ(Document()->m_nHighlighted, 3);
 }
 
@@ -162,7 +147,7 @@ TEST_F(DeleteFilesTest, OnACaseSensitiveDiskTheRowsOwnFileIsDeleted) {
     Delete();
     EXPECT_FALSE(PathExists(m_tree.Path("c/A.TXT")));
     EXPECT_EQ(m_tree.ReadFile("c/a.txt"), "c/a.txt") << "the lower-case twin is untouched";
-    EXPECT_NE(Row("c:\\a.txt"), nullptr);
+    EXPECT_NE(RowOf("c:\\a.txt"), nullptr);
     EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 3);
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "platform/ui/RecordingDC.h"
+#include "platform/ui/SimulatedInput.h"
 #include "tests/support/program/ProgramTest.h"
 
 namespace {
@@ -40,9 +42,46 @@ protected:
         return *static_cast<CFileInfo*>(
             Document()->m_listDuplicates.GetAt(Document()->DuplicateAt(nIndex)));
     }
+    // The pairs of names drawn once compared: the first pair one set, its
+    // first row highlighted, a second pair unknown and unique. The marks must
+    // stand in the three average widths before the date, at nDateWidths.
+    void ExpectMarksBeforeTheDate(const std::vector<std::string>& names, int nDateWidths);
 };
 
 using Row = CRecordingDC::TextOutRecord;
+
+void ListDrawingTest::ExpectMarksBeforeTheDate(const std::vector<std::string>& names,
+                                               int nDateWidths) {
+    FilePairs(names);
+    Document()->m_bContentsCompared = true;
+    Record(0).m_nContentSet = 1;
+    Record(0).m_bHighlighted = true;
+    Record(1).m_nContentSet = 1;
+    if (names.size() > 1) {
+        Record(2).m_nContentSet = CFileInfo::kContentUnknown;
+        Record(3).m_nContentSet = CFileInfo::kContentUnique;
+    }
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    const int xDate = nDateWidths * kCharWidth;
+    std::vector<std::string> marks;
+    for (const Row& row : dc.TextOuts()) {
+        if (row.text == "1994.12.31  23:59") {
+            EXPECT_EQ(row.point.x, xDate);
+        }
+        if (row.text == "=1" || row.text == "?") {
+            marks.push_back(row.text);
+            EXPECT_EQ(row.point.x, xDate - 3 * kCharWidth);
+        }
+    }
+    const std::vector<std::string> expected = names.size() > 1
+                                                  ? std::vector<std::string>{"=1", "=1", "?"}
+                                                  : std::vector<std::string>{"=1", "=1"};
+    EXPECT_EQ(marks, expected) << "a unique file shows no mark";
+    ASSERT_GT(dc.TextOuts().size(), 1U);
+    EXPECT_EQ(dc.TextOuts()[1].text, "=1");
+    EXPECT_EQ(dc.TextOuts()[1].textColor, RGB(255, 255, 255)) << "highlighted with its row";
+}
 
 TEST_F(ListDrawingTest, RowsShowFourColumnsAndHighlightedRowsExchangeTheirColours) {
     FilePairs({"readme.txt"});
@@ -120,6 +159,45 @@ TEST_F(ListDrawingTest, ALongNameMovesTheOtherColumnsPastIt) {
             EXPECT_EQ(row.point.x, xDate + 30 * kCharWidth);
         }
     }
+}
+
+TEST_F(ListDrawingTest, ContentMarksStandBeforeTheDateWhichKeepsItsPlaceWithShortNames) {
+    ExpectMarksBeforeTheDate({"A.TXT"}, 20);
+}
+
+TEST_F(ListDrawingTest, ContentMarksMoveTheDateOfLongNamesThreeWidthsFurther) {
+    const std::string longName = "a-very-long-file-name-indeed.txt";
+    ExpectMarksBeforeTheDate({"A.TXT", longName}, static_cast<int>(longName.size()) + 1 + 3);
+}
+
+TEST_F(ListDrawingTest, AFontWhoseMarksAreWiderGivesThemTheirWidthAndABlank) {
+    const std::string longName = "a-very-long-file-name-indeed.txt";
+    FilePairs({"A.TXT", longName});
+    Document()->m_bContentsCompared = true;
+    Record(0).m_nContentSet = 1;
+    RecordingScreen dc;
+    // "=" two average widths wide: "=99" takes four.
+    dc.SetTextExtentFunction([](std::string_view text) {
+        const auto nEquals = static_cast<int>(std::count(text.begin(), text.end(), '='));
+        return CSize{(static_cast<int>(text.size()) + nEquals) * kCharWidth, kRowHeight};
+    });
+    View()->OnDraw(&dc);
+    const int xDate = (static_cast<int>(longName.size()) + 1 + 4 + 1) * kCharWidth;
+    EXPECT_EQ(dc.TextOuts()[1].text, "=1");
+    EXPECT_EQ(dc.TextOuts()[1].point.x, xDate - 5 * kCharWidth);
+    EXPECT_EQ(dc.TextOuts()[2].point.x, xDate);
+}
+
+TEST_F(ListDrawingTest, PastNinetyNineSetsTheRowsTooltipHasTheNumber) {
+    FilePairs({"A.TXT"});
+    Document()->m_bContentsCompared = true;
+    Record(0).m_nContentSet = 100;
+    Record(1).m_nContentSet = 7;
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    EXPECT_EQ(dc.TextOuts()[1].text, "=+");
+    EXPECT_EQ(RestMouseAt(View(), CPoint{3, kRowHeight / 2}), "=100");
+    EXPECT_EQ(RestMouseAt(View(), CPoint{3, kRowHeight + kRowHeight / 2}), "") << "=7 shows whole";
 }
 
 TEST_F(ListDrawingTest, PrintingDrawsWithThePrintersMetricsAndSetsNoScrollSizes) {

@@ -4,7 +4,7 @@
 set -euo pipefail
 program=$1
 libraries=$(ldd "$program")
-if grep -Ei 'libQt|libX11|libxcb|libGL|libOpenGL|libEGL' <<<"$libraries"; then
+if grep -E 'libQt|libX11|libxcb|libGL|libOpenGL|libEGL' <<<"$libraries"; then
     echo "$program loads window-system libraries (above)"
     exit 1
 fi

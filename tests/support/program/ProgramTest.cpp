@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "fileops/DialogIds.h"
 #include "platform/core/ProfileFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/offscreen/OffscreenEnvironment.h"
+#include "view/Commands.h"
 
 namespace {
 
@@ -86,6 +89,24 @@ std::vector<std::string> ProgramTest::PairedNames(int nPairs) {
     for (int i = 0; i < 2 * nPairs; ++i)
         names.push_back("N" + std::to_string(i / 2) + ".TXT");
     return names;
+}
+
+void ProgramTest::SearchAsDriveC(const std::string& directory) const {
+    BindDrive('C', directory);
+    Document()->m_strDrives = "c\n";
+    Document()->m_bDrivesChosen = true;
+    CScriptedUser quiet;
+    m_pFrame->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+}
+
+CFileInfo* ProgramTest::RowOf(const std::string& path) const {
+    CObList& list = Document()->m_listDuplicates;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
+        if (pRecord->m_strPath + pRecord->m_strName == path)
+            return pRecord;
+    }
+    return nullptr;
 }
 
 void ProgramTest::BindDrive(char letter, const std::string& directory) const {

@@ -46,6 +46,10 @@ protected:
     // The Drives dialog's list as the user sees it: each entry, "*" before
     // the selected ones.
     static std::vector<std::string> DriveListShown(CDialog& dialog);
+    // Binds drive c to directory and runs the Search command over it, quietly.
+    void SearchAsDriveC(const std::string& directory) const;
+    // The record of the list shown as directory text and name ("c:\a.txt"), or null.
+    CFileInfo* RowOf(const std::string& path) const;
 
 private:
     CFrameWnd* m_pFrame = nullptr;

@@ -1,0 +1,307 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "catalogue/ContentMarks.h"
+#include "catalogue/FileInfo.h"
+#include "fileops/DialogIds.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/RecordingDC.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/program/ProgramTest.h"
+#include "view/Commands.h"
+
+namespace {
+
+constexpr int kPatienceMs = 20000;
+constexpr int kComparePopup = 2;
+
+// The trash of this test program. The library learns the user's directories
+// once per process, so every test here moves files into this one home, set
+// before the first move and removed when the program ends.
+const TempTree& TrashHome() {
+    static const TempTree home;
+    static const bool bSet = [] {
+        home.MakeDir("data");
+        return ::setenv("HOME", home.Root().c_str(), 1) == 0 &&
+               ::setenv("XDG_DATA_HOME", home.Path("data").c_str(), 1) == 0;
+    }();
+    EXPECT_TRUE(bSet);
+    return home;
+}
+
+// A tree searched as drive c in the main window, shown; every text of the
+// status line is kept.
+class CompareTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        StatusBar().SetTextListener([this](int nPane, const std::string& text) {
+            if (nPane == 0)
+                m_texts.push_back(text);
+        });
+    }
+    void TearDown() override {
+        if (AfxGetMainWnd() != nullptr)
+            StatusBar().SetTextListener({});
+        ProgramTest::TearDown();
+    }
+
+    void Search() {
+        SearchAsDriveC(m_tree.Path("c"));
+        Frame()->ShowWindow(SW_SHOW);
+        ProcessPendingEvents();
+        App().OnIdle(0);
+    }
+    bool WaitForTheComparison() {
+        return ProcessEventsUntil([this] { return !Document()->IsComparing(); }, kPatienceMs);
+    }
+    // Two files whose ends match, so large that reading them whole outlasts
+    // the test; they hold no disk space.
+    void MakeHugePair(const char* name) {
+        for (const char* dir : {"c/a/", "c/b/"}) {
+            m_tree.MakeDir(dir);
+            const int fd = ::open(m_tree.Path(std::string(dir) + name).c_str(),
+                                  O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            ASSERT_SYS_OK(fd);
+            ASSERT_SYS_OK(::ftruncate(fd, off_t{64} << 30));
+            ::close(fd);
+        }
+    }
+
+    std::string Mark(const std::string& path) {
+        const CFileInfo* pRecord = RowOf(path);
+        return pRecord != nullptr ? ContentMarkText(*pRecord) : "no row";
+    }
+    // The texts drawn in the row of a record, as the window paints it.
+    std::vector<std::string> Drawn(const std::string& path) {
+        CRecordingDC dc;
+        TEXTMETRIC tm{};
+        tm.tmHeight = 16;
+        tm.tmAveCharWidth = 7;
+        dc.SetTextMetrics(tm);
+        dc.SetDeviceClipBox({0, 0, 1000, 16 * (Document()->m_listDuplicates.GetCount() + 1)});
+        View()->OnDraw(&dc);
+        const CFileInfo* pRecord = RowOf(path);
+        const POSITION pos = Document()->m_listDuplicates.Find(const_cast<CFileInfo*>(pRecord));
+        int nRow = 0;
+        for (POSITION p = Document()->m_listDuplicates.GetHeadPosition(); p != pos;
+             Document()->m_listDuplicates.GetNext(p)) {
+            ++nRow;
+        }
+        std::vector<std::string> texts;
+        for (const CRecordingDC::TextOutRecord& text : dc.TextOuts()) {
+            if (text.point.y == 16 * nRow)
+                texts.push_back(text.text);
+        }
+        return texts;
+    }
+    bool IsGrayed(UINT nID) {
+        CMenu* pPopup =
+            Frame()->GetMenu()->GetSubMenu(nID >= ID_COMPARE_CONTENTS ? kComparePopup : 0);
+        pPopup->TrackOpenAndClose();
+        return (pPopup->GetMenuState(nID) & MF_GRAYED) != 0;
+    }
+    bool WasShown(const std::string& text) const {
+        return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
+    }
+
+    TempTree m_tree;
+    std::vector<std::string> m_texts;
+};
+
+TEST_F(CompareTest, CompareContentsMarksTheCopiesInTheDrawnRowsAndCountsThem) {
+    m_tree.MakeFile("c/a/DUP.TXT", "same");
+    m_tree.MakeFile("c/b/DUP.TXT", "same");
+    m_tree.MakeFile("c/c/DUP.TXT", "diff");
+    m_tree.MakeFile("c/d/DUP.TXT", "longer");
+    Search();
+    CScriptedUser user;
+    EXPECT_FALSE(IsGrayed(ID_COMPARE_CONTENTS));
+    EXPECT_TRUE(IsGrayed(ID_COMPARE_HIGHLIGHT_COPIES)) << "nothing compared yet";
+    Key('K', FCONTROL);
+    ASSERT_TRUE(WaitForTheComparison());
+    EXPECT_TRUE(WasShown("Comparing 0 of 4 files..."));
+    EXPECT_EQ(StatusBar().GetPaneText(0), "1 copies in 1 sets");
+    EXPECT_EQ(user.Beeps(), std::vector<UINT>{MB_ICONASTERISK});
+    const std::vector<std::string> a = Drawn("c:\\a\\DUP.TXT");
+    ASSERT_EQ(a.size(), 5U);
+    EXPECT_EQ(a[1], "=1");
+    EXPECT_EQ(Drawn("c:\\b\\DUP.TXT")[1], "=1");
+    EXPECT_EQ(Drawn("c:\\c\\DUP.TXT").size(), 4U) << "a unique file shows no mark";
+    EXPECT_FALSE(IsGrayed(ID_COMPARE_HIGHLIGHT_COPIES));
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(CompareTest, TheWindowStaysUsableWhileItComparesAndCancelKeepsTheMarksFound) {
+    m_tree.MakeFile("c/a/A.TXT", "small");
+    m_tree.MakeFile("c/b/A.TXT", "small");
+    MakeHugePair("B.DAT");
+    Search();
+    Document()->SetPathName("/lists/dups.txt", false);
+    CScriptedUser user;
+    Key('K', FCONTROL);
+    ASSERT_TRUE(Document()->IsComparing());
+    ASSERT_TRUE(ProcessEventsUntil([this] { return Mark("c:\\a\\A.TXT") == "=1"; }, kPatienceMs))
+        << "marks come in while it runs";
+    EXPECT_TRUE(
+        ProcessEventsUntil([this] { return WasShown("Comparing 2 of 4 files..."); }, kPatienceMs));
+
+    // Scrolling, highlighting and the menus go on; the list stays as it is.
+    SimulateMouse(View(), WM_LBUTTONDOWN, CPoint{5, View()->m_tm.tmHeight / 2});
+    EXPECT_EQ(Document()->m_nHighlighted, 1);
+    struct State {
+        UINT nID;
+        bool bGrayed;
+    };
+    const State states[] = {
+        {ID_FILE_SEARCH, true},
+        {ID_FILE_DELETE_FILES, true},
+        {ID_COMPARE_CONTENTS, true},
+        {ID_COMPARE_CANCEL, false},
+        {ID_COMPARE_HIGHLIGHT_COPIES, true},
+        {ID_COMPARE_CLEAR_HIGHLIGHTS, false},
+        {ID_COMPARE_MOVE_TO_TRASH, true},
+    };
+    for (const State& state : states)
+        EXPECT_EQ(IsGrayed(state.nID), state.bGrayed) << state.nID;
+    Key('E', FCONTROL);
+    Key('T', FCONTROL);
+    Key('N', FCONTROL);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    EXPECT_TRUE(user.Dialogs().empty() && user.FileDialogs().empty());
+    EXPECT_EQ(Document()->GetPathName(), "/lists/dups.txt") << "New waited";
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 4);
+
+    Frame()->SendMessage(WM_COMMAND, ID_COMPARE_CANCEL);
+    EXPECT_FALSE(Document()->IsComparing());
+    EXPECT_EQ(StatusBar().GetPaneText(0), "1 copies in 1 sets");
+    EXPECT_EQ(user.Beeps(), std::vector<UINT>{MB_ICONHAND});
+    EXPECT_EQ(Mark("c:\\a\\A.TXT"), "=1");
+    EXPECT_EQ(Drawn("c:\\a\\B.DAT")[1], "?");
+    EXPECT_EQ(Drawn("c:\\b\\B.DAT")[1], "?");
+    EXPECT_FALSE(IsGrayed(ID_FILE_SEARCH));
+}
+
+TEST_F(CompareTest, ClosingTheWindowStopsTheComparisonAndWaitsForItsWorkers) {
+    MakeHugePair("B.DAT");
+    Search();
+    Key('K', FCONTROL);
+    ASSERT_TRUE(Document()->IsComparing());
+    ProcessPendingEvents();
+    Frame()->SendMessage(WM_CLOSE);
+    ProcessPendingEvents();
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+}
+
+TEST_F(CompareTest, MarksGoWithANewSearchAndStayThroughNew) {
+    m_tree.MakeFile("c/a/DUP.TXT", "same");
+    m_tree.MakeFile("c/b/DUP.TXT", "same");
+    Search();
+    Key('K', FCONTROL);
+    ASSERT_TRUE(WaitForTheComparison());
+    Key('N', FCONTROL);
+    EXPECT_TRUE(Document()->m_bContentsCompared);
+    EXPECT_EQ(Mark("c:\\a\\DUP.TXT"), "=1");
+    Search();
+    EXPECT_FALSE(Document()->m_bContentsCompared);
+    EXPECT_EQ(Drawn("c:\\a\\DUP.TXT").size(), 4U);
+}
+
+TEST_F(CompareTest, HighlightCopiesThenMoveToTrashLeavesTheOldestAndRestoreRecords) {
+    const std::string trash = TrashHome().Path("data/Trash");
+    m_tree.MakeFileWithTime("c/a/COPY.TXT", "copy", 1'000'000'000);
+    m_tree.MakeFileWithTime("c/b/COPY.TXT", "copy", 1'100'000'000);
+    m_tree.MakeFileWithTime("c/c/COPY.TXT", "copy", 1'200'000'000);
+    m_tree.MakeFile("c/d/COPY.TXT", "unique!");
+    Search();
+    Key('K', FCONTROL);
+    ASSERT_TRUE(WaitForTheComparison());
+    Key('H', FCONTROL);
+    EXPECT_FALSE(RowOf("c:\\a\\COPY.TXT")->m_bHighlighted) << "the oldest stays";
+    EXPECT_TRUE(RowOf("c:\\b\\COPY.TXT")->m_bHighlighted);
+    EXPECT_TRUE(RowOf("c:\\c\\COPY.TXT")->m_bHighlighted);
+    EXPECT_FALSE(RowOf("c:\\d\\COPY.TXT")->m_bHighlighted);
+    EXPECT_EQ(Document()->m_nHighlighted, 2);
+
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Call([](CDialog& dialog) {
+                          EXPECT_EQ(dialog.GetWindowText(), "Move to Trash");
+                          EXPECT_FALSE(dialog.GetDlgItemText(IDC_DELETE_NAME).empty());
+                      }),
+                      DialogAction::Press(IDC_YES_TO_ALL)});
+    Key('T', FCONTROL);
+    ASSERT_EQ(user.Dialogs().size(), 1U);
+    EXPECT_EQ(user.Dialogs()[0].nIDTemplate, IDD_MOVE_TO_TRASH);
+    EXPECT_EQ(StatusBar().GetPaneText(0), "2 files moved to the trash");
+    for (const char* dir : {"b", "c"})
+        EXPECT_FALSE(PathExists(m_tree.Path(std::string("c/") + dir + "/COPY.TXT"))) << dir;
+    std::vector<std::string> restored;
+    for (const char* info : {"COPY.TXT.trashinfo", "COPY.2.TXT.trashinfo"}) {
+        const std::string record = ReadWholeFile(trash + "/info/" + info);
+        const std::size_t at = record.find("\nPath=");
+        ASSERT_NE(at, std::string::npos) << record;
+        restored.push_back(record.substr(at + 6, record.find('\n', at + 1) - at - 6));
+    }
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored,
+              (std::vector<std::string>{m_tree.Path("c/b/COPY.TXT"), m_tree.Path("c/c/COPY.TXT")}));
+    EXPECT_EQ(ReadWholeFile(trash + "/files/COPY.TXT"), "copy");
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 2);
+    EXPECT_EQ(Mark("c:\\a\\COPY.TXT"), "") << "left alone in its set, the oldest shows unique";
+    EXPECT_EQ(Document()->m_nHighlighted, 0);
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake) {
+    const std::string trash = TrashHome().Path("data/Trash");
+    m_tree.MakeFile("c/a/LOCKED.TXT", "locked");
+    m_tree.MakeFile("c/b/LOCKED.TXT", "other1");
+    m_tree.MakeFile("c/a/STUCK.TXT", "stuck");
+    m_tree.MakeFile("c/b/STUCK.TXT", "other");
+    m_tree.SetMode("c/a/LOCKED.TXT", 0444);
+    Search();
+    RowOf("c:\\a\\LOCKED.TXT")->m_bHighlighted = true;
+    RowOf("c:\\a\\STUCK.TXT")->m_bHighlighted = true;
+    Document()->m_nHighlighted = 2;
+    App().OnIdle(0);
+    // The trash cannot take a file while it is not a folder.
+    const std::string kept = TrashHome().Path("kept");
+    const bool bHadTrash = PathExists(trash);
+    if (bHadTrash)
+        ASSERT_SYS_OK(::rename(trash.c_str(), kept.c_str()));
+    TrashHome().MakeFile("data/Trash", "not a folder");
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+    user.QueueMessageBox(IDOK);
+    user.QueueMessageBox(IDOK);
+    Key('T', FCONTROL);
+    ASSERT_SYS_OK(::unlink(trash.c_str()));
+    if (bHadTrash)
+        ASSERT_SYS_OK(::rename(kept.c_str(), trash.c_str()));
+    ASSERT_EQ(user.MessageBoxes().size(), 2U);
+    EXPECT_EQ(user.MessageBoxes()[0].text,
+              "This is a read-only file or file not found:\nc:\\a\\locked.txt");
+    const std::string failed = user.MessageBoxes()[1].text;
+    EXPECT_EQ(failed.rfind("This file could not be moved to the trash and was left where it "
+                           "is:\nc:\\a\\stuck.txt\n",
+                           0),
+              0U)
+        << failed;
+    EXPECT_GT(failed.size(), failed.find("stuck.txt\n") + 10) << "the reason is given";
+    EXPECT_EQ(m_tree.ReadFile("c/a/LOCKED.TXT"), "locked");
+    EXPECT_EQ(m_tree.ReadFile("c/a/STUCK.TXT"), "stuck");
+    EXPECT_EQ(StatusBar().GetPaneText(0), "0 files moved to the trash");
+    EXPECT_EQ(Document()->m_nHighlighted, 2);
+}
+
+}  // namespace
