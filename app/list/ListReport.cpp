@@ -10,6 +10,7 @@
 #include "app/list/ProgressLine.h"
 #include "app/list/ReportEscapes.h"
 #include "app/list/ReportRequest.h"
+#include "catalogue/ContentCompare.h"
 #include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/SavedList.h"
@@ -27,7 +28,8 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kOutOfMemory = "Insufficient memory to perform operation.";
 
 constexpr std::string_view kUsage =
-    "Usage: veltrane-list [--format FORMAT] [--jobs N] [--save FILE] [X=]DIR...\n"
+    "Usage: veltrane-list [--format FORMAT] [--content] [--jobs N] [--save FILE]\n"
+    "                     [X=]DIR...\n"
     "\n"
     "Lists every file whose name occurs at least twice in the given directories\n"
     "and all their subdirectories, sorted by name.\n"
@@ -46,7 +48,11 @@ constexpr std::string_view kUsage =
     "                     json    JSON Lines with the keys of tsv; a byte that is\n"
     "                             not UTF-8 is the surrogate escape \\udcHH\n"
     "                     paths0  each absolute path followed by a NUL, for xargs -0\n"
-    "  --jobs N         worker threads for the search, 1 or more\n"
+    "  --content        compare the contents of the files of each name and add the\n"
+    "                   column copy to tsv and json: the set of identical files\n"
+    "                   within the name, 0 for content unique in it, empty (tsv)\n"
+    "                   or null (json) when unknown\n"
+    "  --jobs N         worker threads for the search and the comparison, 1 or more\n"
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
     "                   the list only when --format is given\n"
@@ -54,8 +60,10 @@ constexpr std::string_view kUsage =
     "  --version        show the version\n"
     "\n"
     "The counts line goes to standard error, and so does the progress when\n"
-    "standard error is a terminal. On a terminal, control bytes and bytes that\n"
-    "are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done, 1 a failure,\n"
+    "standard error is a terminal; with --content, the comparison's outcome\n"
+    "(\"3 copies in 2 sets\") follows it. On a terminal, control bytes and bytes\n"
+    "that are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done,\n"
+    "1 a failure, "
     "2 a command line that cannot be run.\n";
 
 constexpr std::string_view kVersion = "veltrane-list (Veltrane) " VELTRANE_VERSION "\n";
@@ -185,16 +193,24 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     CVeltraneDoc doc;
     if (!Search(request, doc, streams, search))
         return kExitFailure;
+    std::string compareOutcome;
+    if (request.bContent)
+        compareOutcome = CompareContents(doc, {request.nJobs.value_or(0)}).OutcomeText();
     if (request.savePath && !Save(doc, *request.savePath, streams))
         return kExitFailure;
     if (!request.savePath || request.bFormatGiven) {
         const TextTarget target = streams.bOutIsTerminal ? TextTarget::terminal : TextTarget::exact;
-        const bool bWritten = WriteOutput(
-            streams, [&](std::ostream& out) { WriteList(doc, request.format, target, out); });
+        const bool bWritten = WriteOutput(streams, [&](std::ostream& out) {
+            WriteList(doc, request.format,
+                      request.bContent ? CopyColumn::written : CopyColumn::omitted, target, out);
+        });
         if (!bWritten)
             return kExitFailure;
     }
-    streams.err << doc.CountsText() << '\n' << std::flush;
+    streams.err << doc.CountsText() << '\n';
+    if (!compareOutcome.empty())
+        streams.err << compareOutcome << '\n';
+    streams.err << std::flush;
     return kExitOk;
 }
 

@@ -25,15 +25,24 @@ std::string NativePath(const CFileInfo& record) {
     return path.append(record.NativeName());
 }
 
+// The record's set within its name group, 0 for content unique in it,
+// nothing when its content is not known.
+std::optional<unsigned> CopyOf(const CFileInfo& record) {
+    if (record.m_nContentSet == CFileInfo::kContentUnknown)
+        return std::nullopt;
+    return record.m_nContentSet;
+}
+
 void Put(std::ostream& out, const std::string& text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace
 
-void WriteList(const CVeltraneDoc& doc, ListFormat format, TextTarget target, std::ostream& out) {
+void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, TextTarget target,
+               std::ostream& out) {
     if (format == ListFormat::tsv)
-        Put(out, TsvHeader(CopyColumn::omitted));
+        Put(out, TsvHeader(copies));
     unsigned group = 0;
     const std::string* pGroupName = nullptr;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
@@ -49,13 +58,16 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, TextTarget target, st
             pGroupName = &pRecord->NativeName();
         }
         const std::string path = NativePath(*pRecord);
-        const CListedFile file{
-            group, pRecord->NativeName(), pRecord->m_dwSize, pRecord->Identity().mtimeNs,
-            path,  std::nullopt};
+        const CListedFile file{group,
+                               pRecord->NativeName(),
+                               pRecord->m_dwSize,
+                               pRecord->Identity().mtimeNs,
+                               path,
+                               copies == CopyColumn::written ? CopyOf(*pRecord) : std::nullopt};
         if (format == ListFormat::tsv) {
-            Put(out, TsvLine(file, CopyColumn::omitted, target));
+            Put(out, TsvLine(file, copies, target));
         } else if (format == ListFormat::json) {
-            Put(out, JsonLine(file, CopyColumn::omitted));
+            Put(out, JsonLine(file, copies));
         } else {
             Put(out, Paths0Entry(path, target));
         }

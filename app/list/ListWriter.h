@@ -10,6 +10,8 @@ class CVeltraneDoc;
 // Writes the catalogue's duplicate list to out in format, one record at a
 // time, as the records stand in the list. The lines are the saved list's
 // record lines; the other formats carry native names and absolute native
-// paths. On a terminal the names and paths are shown with their control
+// paths, and with CopyColumn::written each record's content mark as its
+// "copy". On a terminal the names and paths are shown with their control
 // bytes escaped.
-void WriteList(const CVeltraneDoc& doc, ListFormat format, TextTarget target, std::ostream& out);
+void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, TextTarget target,
+               std::ostream& out);

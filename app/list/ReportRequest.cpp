@@ -80,6 +80,8 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
         if (auto format = TakeValue(args, i, kFormat)) {
             request.format = ParseFormat(*format);
             request.bFormatGiven = true;
+        } else if (arg == "--content") {
+            request.bContent = true;
         } else if (auto jobs = TakeValue(args, i, kJobs)) {
             request.nJobs = ParseJobs(*jobs);
         } else if (auto save = TakeValue(args, i, kSave)) {
@@ -94,6 +96,10 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
         } else {
             dirs.push_back(ParseDriveArgument(arg));
         }
+    }
+    if (request.bContent && request.format != ListFormat::tsv &&
+        request.format != ListFormat::json) {
+        throw CUsageError("--content goes with --format tsv or --format json");
     }
     if (dirs.empty())
         throw CUsageError("no directory given");

@@ -102,7 +102,9 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
         {"threads with a tail", {"--jobs", "2x", one}},
         {"threads past any count", {"--jobs", "99999999999999999999", one}},
         {"jobs without a value", {one, "--jobs"}},
-        {"content comparison not offered yet", {"--content", "--format", "tsv", one}},
+        {"content without a format that has the column", {"--content", one}},
+        {"content with the record lines", {"--content", "--format", "lines", one}},
+        {"content with bare paths", {"--format=paths0", "--content", one}},
     };
     for (const Case& c : cases) {
         const ReportOutcome run = RunReport(c.args);
@@ -167,12 +169,13 @@ TEST_F(ListReportTest, OnATerminalNamesAndDirectoriesShowTheirControlBytesEscape
 TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
     const ReportOutcome help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--jobs N] [--save FILE] "
-                             "[X=]DIR...\n",
+    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--jobs N] "
+                             "[--save FILE]\n                     [X=]DIR...\n",
                              0),
               0u)
         << help.out;
-    for (const char* word : {"--format FORMAT", "lines", "tsv", "json", "paths0", "--jobs N",
+    for (const char* word : {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content",
+                             "--jobs N",
                              "--save FILE", "--help", "--version", "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
