@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/NativeKeys.h"
 #include "platform/ui/Wnd.h"
 
@@ -22,6 +27,9 @@ Qt::KeyboardModifiers ModifiersOf(UINT nModifiers) {
 }
 
 QWidget* KeyTarget(CWnd* pWnd) {
+    // An open menu has the keyboard.
+    if (QWidget* pPopup = QApplication::activePopupWidget())
+        return pPopup;
     QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
     QWidget* pFocus = pWidget->window()->focusWidget();
     return pFocus != nullptr ? pFocus : pWidget;
@@ -31,6 +39,26 @@ QPoint ToWidget(CWnd* pWnd, CPoint point) {
     CPoint screen = point;
     pWnd->ClientToScreen(&screen);
     return FromHandle<QWidget>(pWnd->GetSafeHwnd())->mapFromGlobal(QPoint(screen.x, screen.y));
+}
+
+// The menu bar and a left-button press on a popup's title in it; no bar
+// when the frame has no such popup.
+struct MenuBarPress {
+    QMenuBar* pBar = nullptr;
+    std::unique_ptr<QMouseEvent> pPress;
+};
+
+MenuBarPress PressOnMenuTitle(CWnd* pFrame, int nPopup) {
+    const CMenu* pMenu = pFrame->GetMenu();
+    const CMenu* pPopup = pMenu != nullptr ? pMenu->GetSubMenu(nPopup) : nullptr;
+    if (pPopup == nullptr)
+        return {};
+    auto* pBar = qobject_cast<QMenuBar*>(FromHandle<QWidget>(pMenu->m_hMenu));
+    const QPointF local =
+        pBar->actionGeometry(FromHandle<QMenu>(pPopup->m_hMenu)->menuAction()).center();
+    return {pBar,
+            std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, pBar->mapToGlobal(local),
+                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)};
 }
 
 }  // namespace
@@ -88,4 +116,32 @@ void ProcessPendingEvents() {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+void SimulateMenuBarClick(CWnd* pFrame, int nPopup) {
+    if (MenuBarPress press = PressOnMenuTitle(pFrame, nPopup); press.pBar != nullptr)
+        QApplication::sendEvent(press.pBar, press.pPress.get());
+}
+
+void PostMenuBarClick(CWnd* pFrame, int nPopup) {
+    if (MenuBarPress press = PressOnMenuTitle(pFrame, nPopup); press.pBar != nullptr)
+        QApplication::postEvent(press.pBar, press.pPress.release());
+}
+
+void SimulateMenuHover(int nPos) {
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (pMenu == nullptr || nPos < 0 || nPos >= pMenu->actions().size())
+        return;
+    const QPointF local = pMenu->actionGeometry(pMenu->actions().at(nPos)).center();
+    QMouseEvent move(QEvent::MouseMove, local, pMenu->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pMenu, &move);
+}
+
+bool IsMenuOpen() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
+
+void RunLater(int nMilliseconds, std::function<void()> action) {
+    QTimer::singleShot(nMilliseconds, qApp, std::move(action));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/doc/WinDef.h"
 
 class CWnd;
@@ -9,8 +11,9 @@ class CWnd;
 // pump included. Modifiers are FSHIFT, FCONTROL and FALT; points are in the
 // window's client coordinates.
 
-// A key pressed and released now, at the window with the keyboard focus
-// inside pWnd's top-level window (pWnd itself when nothing has it).
+// A key pressed and released now, at the window with the keyboard focus:
+// the open popup menu, else the focus inside pWnd's top-level window (pWnd
+// itself when nothing has it).
 void SimulateKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // The same, queued: it arrives when the event loop or the pump gets to it.
 void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
@@ -19,3 +22,14 @@ void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 void SimulateMouse(CWnd* pWnd, UINT message, CPoint point);
 // Runs the event loop until nothing is pending, as idle time begins.
 void ProcessPendingEvents();
+
+// A click on the title of the popup at nPopup in the frame's menu bar, which
+// opens that menu; now, or queued for the event loop or the pump.
+void SimulateMenuBarClick(CWnd* pFrame, int nPopup);
+void PostMenuBarClick(CWnd* pFrame, int nPopup);
+// The mouse moved over the item at nPos of the open popup menu.
+void SimulateMenuHover(int nPos);
+bool IsMenuOpen();
+// Runs the action from the event loop (any loop, a menu's or a dialog's
+// too) once the time has passed.
+void RunLater(int nMilliseconds, std::function<void()> action);

@@ -45,8 +45,11 @@ public:
     CQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
     // Runs one round of the event loop letting through at most one input
-    // event; the others wait for a later round.
+    // event; the others wait for a later round. A menu that this event
+    // opened keeps the round going until it closes, as the old menu's loop
+    // ran inside the one message: the command that pumps waits for it.
     bool PumpOne() {
+        const bool bPopupBefore = QApplication::activePopupWidget() != nullptr;
         m_nPumpBaseDepth = m_nNotifyDepth;
         m_bPumping = true;
         m_bAdmitted = false;
@@ -57,6 +60,8 @@ public:
                 QCoreApplication::postEvent(pReceiver.data(), pEvent.release());
         }
         m_deferred.clear();
+        if (!bPopupBefore)
+            RunWhilePopupOpen();
         return m_bAdmitted;
     }
 
@@ -80,6 +85,13 @@ public:
     }
 
 private:
+    // Everything goes through while the popup is open: the menu needs the
+    // user's every key and click.
+    static void RunWhilePopupOpen() {
+        while (QApplication::activePopupWidget() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
     static void ColourDialog(QObject* pReceiver) {
         auto* pDialog = qobject_cast<QDialog*>(pReceiver);
         if (pDialog == nullptr || pDialog->property("dialogColours").toBool() ||

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "fileops/DialogIds.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/ScriptedUser.h"
@@ -204,6 +207,46 @@ TEST_F(SearchTest, ClosingTheWindowDuringASearchCancelsItAndClosesAfterwards) {
     StatusBar().SetTextListener({});
     ProcessPendingEvents();
     EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the close was not lost";
+}
+
+TEST_F(SearchTest, AMenuOpenedThroughThePumpHoldsTheSearchUntilItCloses) {
+    ChooseDrives({0, 1});
+    Frame()->ShowWindow(SW_SHOW);
+    ProcessPendingEvents();
+    CMenu* pFile = Frame()->GetMenu()->GetSubMenu(0);
+    CScriptedUser user;
+    std::size_t nTextsAtOpen = 0;
+    std::size_t nTextsLater = 0;
+    bool bCancelEnabled = false;
+    bool bSaveGrayed = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point opened;
+    SetMessagePumpScript([&](long nCall) {
+        if (nCall != 2)
+            return;
+        PostMenuBarClick(Frame(), 0);
+        // Past the pump's interval, so this very call delivers the click.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RunLater(0, [&] {
+            opened = Clock::now();
+            nTextsAtOpen = m_texts.size();
+            bCancelEnabled = (pFile->GetMenuState(ID_FILE_CANCEL_SEARCH) & MF_GRAYED) == 0;
+            bSaveGrayed = (pFile->GetMenuState(ID_FILE_SAVE_AS) & MF_GRAYED) != 0;
+        });
+        RunLater(300, [&] {
+            nTextsLater = m_texts.size();
+            SimulateMenuHover(2);
+            SimulateKeyStroke(Frame(), VK_RETURN);
+        });
+    });
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(250)) << "the search waited";
+    EXPECT_EQ(nTextsLater, nTextsAtOpen) << "no directory was entered while the menu was open";
+    EXPECT_TRUE(bCancelEnabled) << "the menu was refreshed as it opened";
+    EXPECT_TRUE(bSaveGrayed);
+    EXPECT_EQ(m_texts.back(), "Scan terminated early") << "Cancel Search from the menu cancelled";
+    EXPECT_EQ(user.Beeps(), (std::vector<UINT>{MB_ICONHAND}));
+    EXPECT_FALSE(IsMenuOpen());
 }
 
 }  // namespace
