@@ -1,11 +1,15 @@
 #include "platform/ui/SimulatedInput.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
 #include <memory>
 
@@ -109,6 +113,30 @@ void SimulateMouse(CWnd* pWnd, UINT message, CPoint point) {
     }
     QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
     QApplication::sendEvent(pWidget, &event);
+}
+
+void SimulateWheel(CWnd* pWnd, CPoint point, int nDelta, UINT nModifiers, bool bSideways) {
+    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    const QPointF local = ToWidget(pWnd, point);
+    const QPoint angle = bSideways ? QPoint(nDelta, 0) : QPoint(0, nDelta);
+    QWheelEvent event(local, pWidget->mapToGlobal(local), QPoint(), angle, Qt::NoButton,
+                      ModifiersOf(nModifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pWidget, &event);
+}
+
+std::string SimulateToolTip(CWnd* pWnd, CPoint point) {
+    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    const QPoint local = ToWidget(pWnd, point);
+    // A tooltip that fades out still shows: it goes at once.
+    for (QWidget* pTopLevel : QApplication::topLevelWidgets()) {
+        if (pTopLevel->objectName() == QStringLiteral("qtooltip_label"))
+            pTopLevel->hide();
+    }
+    QHelpEvent event(QEvent::ToolTip, local, pWidget->mapToGlobal(local));
+    QApplication::sendEvent(pWidget, &event);
+    if (!QToolTip::isVisible())
+        return {};
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().toStdString();
 }
 
 void ProcessPendingEvents() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/doc/WinDef.h"
 
@@ -20,6 +21,13 @@ void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // A mouse message (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,
 // WM_LBUTTONDBLCLK) at a point, now.
 void SimulateMouse(CWnd* pWnd, UINT message, CPoint point);
+// The wheel turned by nDelta (120 a notch; positive away from the user),
+// or tilted sideways, at a point, now.
+void SimulateWheel(CWnd* pWnd, CPoint point, int nDelta, UINT nModifiers = 0,
+                   bool bSideways = false);
+// The pointer rested at a point: the tooltip the window shows there, as
+// the plain text the user reads, or empty for none.
+std::string SimulateToolTip(CWnd* pWnd, CPoint point);
 // Runs the event loop until nothing is pending, as idle time begins.
 void ProcessPendingEvents();
 

@@ -582,6 +582,10 @@ bool CWnd::PreTranslateKey(UINT /*nChar*/, UINT /*nModifiers*/) {
     return false;
 }
 
+std::string CWnd::GetToolTipText(CPoint /*point*/, CRect* /*pArea*/) {
+    return {};
+}
+
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == WM_COMMAND) {
         *pResult = 0;

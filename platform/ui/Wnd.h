@@ -112,6 +112,10 @@ public:
     // The frame's accelerator keys get a look at a key first; true when it
     // was translated into a command.
     virtual bool PreTranslateKey(UINT nChar, UINT nModifiers);
+    // The tooltip where the pointer rests, at a point of the client area:
+    // its text, shown as plain text, and the part of the client area it
+    // belongs to (it goes when the pointer leaves that). Empty for none.
+    virtual std::string GetToolTipText(CPoint point, CRect* pArea);
 
     HWND m_hWnd = nullptr;
 
