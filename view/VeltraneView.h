@@ -2,15 +2,18 @@
 
 #include "catalogue/VeltraneDoc.h"
 #include "platform/ui/ScrollView.h"
+#include "view/ListColumns.h"
+#include "view/ListTexts.h"
 
 class CFileInfo;
 class CStatusBar;
 
 // The list of duplicated files: the scrolling client area of the main
 // window, one row per record of the duplicate list. It draws and prints the
-// rows, scrolls with six keys, toggles highlights on clicks, decides which
-// of the File menu's commands can run, and carries out Drives, Search,
-// Cancel Search and Delete Files.
+// rows, scrolls with the keys, toggles highlights on clicks, shows a row's
+// whole name and directory where they are shortened, decides which of the
+// File menu's commands can run, and carries out Drives, Search, Cancel
+// Search and Delete Files.
 class CVeltraneView : public CScrollView {
     DECLARE_DYNCREATE(CVeltraneView)
 
@@ -18,7 +21,10 @@ public:
     CVeltraneDoc* GetDocument() const { return static_cast<CVeltraneDoc*>(m_pDocument); }
 
     void OnInitialUpdate() override;
+    // The document changed: the list is measured again at the next drawing.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
+    std::string GetToolTipText(CPoint point, CRect* pArea) override;
 
     // Handlers.
     void OnFileSearch();
@@ -43,28 +49,17 @@ public:
     TEXTMETRIC m_tm{};
 
 private:
-    // Where the columns of a row stand, in the drawing's units.
-    struct Columns {
-        int xDate;
-        int xSizeRight;
-        int xDirectory;
-    };
-    // The widest name of the list as drawn on one kind of device, measured
-    // once per list and font.
-    struct NameWidth {
-        int nAveCharWidth = 0;
-        int nHeight = 0;
-        int cx = -1;  // -1 until measured
-    };
-
-    Columns ColumnsFor(CDC* pDC);
-    int WidestName(CDC* pDC);
-    void DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns);
+    CListTexts& TextsFor(CDC* pDC);
+    void DrawRow(CDC* pDC, const CFileInfo& record, int y, const ListColumns& columns);
+    // No list: no scroll range is left over the empty window.
+    void ForgetScrollRange();
+    void ForgetList();
     CStatusBar* StatusBar() const;
     void EndSearch();
 
-    NameWidth m_screenNames;
-    NameWidth m_printerNames;
+    CListTexts m_screenTexts;
+    CListTexts m_printerTexts;
+    ListColumns m_screenColumns;  // of the last screen drawing
 
     DECLARE_MESSAGE_MAP()
 };

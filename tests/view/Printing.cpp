@@ -103,6 +103,29 @@ TEST_F(PrintingTest, EachPagePrintsTheBandOfTheListItCovers) {
     EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0})) << "printing sets no scroll sizes";
 }
 
+TEST_F(PrintingTest, APageGetsTheScreensColumnsAndItsTextsAreShortenedToThePage) {
+    const std::string name = std::string(146, 'n') + ".txt";
+    const std::string directory = "c:\\" + std::string(300, 'd') + "\\the-end\\";
+    FileNames({name}, {directory, "d:\\"});
+    for (const int cxPage : {800, 360}) {
+        RecordingPrinter dc(10, 100);
+        dc.SetDeviceClipBox({0, 0, cxPage, 100});
+        CPrintInfo info;
+        View()->OnPrint(&dc, &info);
+        const std::vector<CRecordingDC::TextOutRecord>& texts = dc.TextOuts();
+        ASSERT_EQ(texts.size(), 8u);
+        const int a = 4;
+        EXPECT_EQ(texts[1].point.x, 40 * a) << "the name column stops at forty widths";
+        EXPECT_EQ(texts[3].point.x, 70 * a);
+        for (const CRecordingDC::TextOutRecord& text : texts) {
+            EXPECT_LE(text.point.x + dc.GetTextExtent(text.text).cx, cxPage)
+                << "\"" << text.text << "\" runs past the page of " << cxPage;
+        }
+        const std::string& shown = texts[4 + 3].text;  // c:, after the newer d:
+        EXPECT_EQ(shown.substr(shown.size() - 9), "\\the-end\\") << cxPage;
+    }
+}
+
 TEST_F(PrintingTest, CancellingThePrintDialogPrintsNothing) {
     FileRecords(4);
     CScriptedUser user;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <thread>
 
@@ -207,6 +208,38 @@ TEST_F(SearchTest, ClosingTheWindowDuringASearchCancelsItAndClosesAfterwards) {
     StatusBar().SetTextListener({});
     ProcessPendingEvents();
     EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the close was not lost";
+}
+
+TEST_F(SearchTest, ANewListStartsAtItsTopAndAnEmptyOneLeavesNoScrollRange) {
+    for (int i = 0; i < 60; ++i) {
+        m_tree.MakeFile("c/MANY/F" + std::to_string(i) + ".TXT");
+        m_tree.MakeFile("d/MANY/F" + std::to_string(i) + ".TXT");
+    }
+    ChooseDrives({0, 1});
+    Frame()->ShowWindow(SW_SHOW);
+    CScriptedUser user;
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    Key(VK_END);
+    ASSERT_GT(View()->GetScrollPosition().y, 0);
+
+    App().OnIdle(0);
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0})) << "the new list opens at its top";
+    EXPECT_GT(View()->GetTotalSize().cy, 0);
+
+    Key(VK_END);
+    // Drive c alone, without these, holds no name twice.
+    std::filesystem::remove_all(m_tree.Path("c/MANY"));
+    std::filesystem::remove_all(m_tree.Path("c/DOS"));
+    ChooseDrives({0});
+    App().OnIdle(0);
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    EXPECT_TRUE(Document()->m_listDuplicates.IsEmpty());
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 0})) << "no scroll range over an empty window";
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0}));
 }
 
 TEST_F(SearchTest, AMenuOpenedThroughThePumpHoldsTheSearchUntilItCloses) {
