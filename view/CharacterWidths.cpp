@@ -41,9 +41,14 @@ std::uint32_t KeyOf(std::string_view character) {
 }  // namespace
 
 CCharacterWidths::CCharacterWidths(CDC* pDC) {
+    m_upperCase.fill(-1);
     for (int c = 0x20; c < 0x7F; ++c) {
         const char character = static_cast<char>(c);
         m_ascii[static_cast<std::size_t>(c)] = Measure(pDC, std::string_view(&character, 1));
+    }
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const int nUpper = c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+        m_upperCase[static_cast<std::size_t>(c)] = m_ascii[static_cast<std::size_t>(nUpper)];
     }
 }
 
@@ -77,18 +82,21 @@ int CCharacterWidths::Width(CDC* pDC, std::string_view text) {
     return cx;
 }
 
-int CCharacterWidths::UpperCaseWidth(CDC* pDC, std::string_view name) {
-    int cx = 0;
-    for (std::size_t i = 0, nLength = 1; i < name.size(); i += nLength) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 'a' && c <= 'z') {
-            cx += m_ascii[c - ('a' - 'A')];
-            nLength = 1;
+CCharacterWidths::Measured CCharacterWidths::UpperCaseWidth(CDC* pDC, std::string_view name) {
+    // The walk over every name of a list comes here: one look-up a byte.
+    Measured measured{0, 0};
+    for (std::size_t i = 0; i < name.size(); ++measured.nCharacters) {
+        const int cx = m_upperCase[static_cast<unsigned char>(name[i])];
+        if (cx >= 0) {
+            measured.cx += cx;
+            ++i;
         } else {
-            cx += CharacterAt(pDC, name, i, nLength);
+            std::size_t nLength = 1;
+            measured.cx += CharacterAt(pDC, name, i, nLength);
+            i += nLength;
         }
     }
-    return cx;
+    return measured;
 }
 
 void CCharacterWidths::ByteWidths(CDC* pDC, std::string_view text, std::vector<int>& cxBytes) {

@@ -23,9 +23,13 @@ public:
 
     // The text's width in sixteenths, with pDC measuring what is new.
     int Width(CDC* pDC, std::string_view text);
-    // The same of the name upper-cased as the list draws it; ASCII letters
-    // are upper-cased, other characters measured as they are.
-    int UpperCaseWidth(CDC* pDC, std::string_view name);
+    struct Measured {
+        int cx;  // in sixteenths
+        std::size_t nCharacters;
+    };
+    // The name upper-cased as the list draws it, and its characters; ASCII
+    // letters are upper-cased, other characters measured as they are.
+    Measured UpperCaseWidth(CDC* pDC, std::string_view name);
     // Each byte's share: a character's width at its first byte, 0 at the
     // bytes that continue it.
     void ByteWidths(CDC* pDC, std::string_view text, std::vector<int>& cxBytes);
@@ -38,6 +42,8 @@ private:
     int CharacterAt(CDC* pDC, std::string_view text, std::size_t nAt, std::size_t& nLength);
     int Measure(CDC* pDC, std::string_view character) const;
 
-    std::array<int, 0x80> m_ascii{};                  // printable ASCII; 0 elsewhere
+    std::array<int, 0x80> m_ascii{};  // printable ASCII; 0 elsewhere
+    // Printable ASCII upper-cased, by byte; -1 for the bytes measured in full.
+    std::array<int, 0x100> m_upperCase{};
     std::unordered_map<std::uint32_t, int> m_others;  // by the character's bytes
 };

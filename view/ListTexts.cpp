@@ -19,16 +19,6 @@ constexpr std::string_view kOldWidestSize = "9999.999KB";
 // The form of every date and time text.
 constexpr std::string_view kDateTimeForm = "1994.12.31  23:59";
 
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-bool IsLongName(const std::string& name) {
-    return name.size() > kOldNameLength && CharacterCount(name) > kOldNameLength;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -61,11 +51,13 @@ void CListTexts::Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list) {
         // fills the column.
         const std::string* pName = &pRecord->NativeName();
         if (cxWidestName >= cxNameCap || (pName == pPreviousName && !pName->empty()) ||
-            !IsLongName(pRecord->m_strName)) {
+            pRecord->m_strName.size() <= kOldNameLength) {
             continue;
         }
         pPreviousName = pName;
-        cxWidestName = std::max(cxWidestName, m_pWidths->UpperCaseWidth(pDC, pRecord->m_strName));
+        const CCharacterWidths::Measured name = m_pWidths->UpperCaseWidth(pDC, pRecord->m_strName);
+        if (name.nCharacters > kOldNameLength)
+            cxWidestName = std::max(cxWidestName, name.cx);
     }
     m_cxWidestName = CCharacterWidths::Units(cxWidestName);
     m_cxDateTime = WidestOfForm(pDC, kDateTimeForm);
