@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
@@ -31,9 +32,13 @@ Qt::KeyboardModifiers ModifiersOf(UINT nModifiers) {
 }
 
 QWidget* KeyTarget(CWnd* pWnd) {
-    // An open menu has the keyboard.
+    // An open menu has the keyboard, then an open modal dialog.
     if (QWidget* pPopup = QApplication::activePopupWidget())
         return pPopup;
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        QWidget* pFocus = pModal->focusWidget();
+        return pFocus != nullptr ? pFocus : pModal;
+    }
     QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
     QWidget* pFocus = pWidget->window()->focusWidget();
     return pFocus != nullptr ? pFocus : pWidget;
@@ -172,4 +177,28 @@ bool IsMenuOpen() {
 
 void RunLater(int nMilliseconds, std::function<void()> action) {
     QTimer::singleShot(nMilliseconds, qApp, std::move(action));
+}
+
+std::string ActiveDialogTitle() {
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return pModal == nullptr ? std::string() : pModal->windowTitle().toStdString();
+}
+
+std::vector<std::string> ActiveDialogButtons() {
+    std::vector<std::string> texts;
+    if (const QWidget* pModal = QApplication::activeModalWidget()) {
+        for (const QPushButton* pButton : pModal->findChildren<QPushButton*>()) {
+            if (pButton->isVisible())
+                texts.push_back(pButton->text().toStdString());
+        }
+    }
+    return texts;
+}
+
+COLORREF ActiveDialogPixel(CPoint point) {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal == nullptr)
+        return 0;
+    const QRgb pixel = pModal->grab().toImage().pixel(point.x, point.y);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }

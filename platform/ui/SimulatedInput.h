@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/doc/WinDef.h"
 
@@ -13,8 +14,8 @@ class CWnd;
 // window's client coordinates.
 
 // A key pressed and released now, at the window with the keyboard focus:
-// the open popup menu, else the focus inside pWnd's top-level window (pWnd
-// itself when nothing has it).
+// the open popup menu, else the focus inside the open modal dialog, else
+// the focus inside pWnd's top-level window (pWnd itself when nothing has it).
 void SimulateKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // The same, queued: it arrives when the event loop or the pump gets to it.
 void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
@@ -41,3 +42,10 @@ bool IsMenuOpen();
 // Runs the action from the event loop (any loop, a menu's or a dialog's
 // too) once the time has passed.
 void RunLater(int nMilliseconds, std::function<void()> action);
+
+// The modal dialog on the screen now, the system's dialogs included: its
+// title (empty when none is open), the texts of its push buttons, and the
+// colour of its surface at a point of it.
+std::string ActiveDialogTitle();
+std::vector<std::string> ActiveDialogButtons();
+COLORREF ActiveDialogPixel(CPoint point);

@@ -93,21 +93,8 @@ private:
     }
 
     static void ColourDialog(QObject* pReceiver) {
-        auto* pDialog = qobject_cast<QDialog*>(pReceiver);
-        if (pDialog == nullptr || pDialog->property("dialogColours").toBool() ||
-            AfxGetApp() == nullptr)
-            return;
-        pDialog->setProperty("dialogColours", true);
-        // The surface, buttons and static texts; list boxes and edit fields
-        // keep the system's colours.
-        QPalette palette = pDialog->palette();
-        const QColor background = ToQColor(AfxGetApp()->GetDialogBkColor());
-        const QColor text = ToQColor(AfxGetApp()->GetDialogTextColor());
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::Button, background);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::ButtonText, text);
-        pDialog->setPalette(palette);
+        if (auto* pDialog = qobject_cast<QDialog*>(pReceiver))
+            CWindowSystem::GiveDialogColours(ToHandle<HWND>(static_cast<QWidget*>(pDialog)));
     }
 
     int m_nNotifyDepth = 0;
@@ -123,6 +110,7 @@ std::unique_ptr<CQtApplication>& QtApplication() {
 }
 
 int g_argc = 0;
+bool g_bMainLoopRunning = false;
 std::vector<char*> g_argv;
 
 bool QtPumpOneMessage() {
@@ -178,12 +166,17 @@ void CWindowSystem::RunEventLoop(const std::function<bool(long lCount)>& onIdle)
             }
             bInsideIdle = false;
         });
+    g_bMainLoopRunning = true;
     QApplication::exec();
+    g_bMainLoopRunning = false;
     QObject::disconnect(idle);
 }
 
 void CWindowSystem::QuitEventLoop() {
-    QCoreApplication::exit(0);
+    // Without a main loop to end (tests drive the windows from outside it),
+    // the quit would stay pending and end every modal loop that starts later.
+    if (g_bMainLoopRunning)
+        QCoreApplication::exit(0);
 }
 
 void CWindowSystem::ShowWaitCursor(bool bShow) {
@@ -194,4 +187,21 @@ void CWindowSystem::ShowWaitCursor(bool bShow) {
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void CWindowSystem::GiveDialogColours(HWND hDialog) {
+    QWidget* pDialog = FromHandle<QWidget>(hDialog);
+    if (pDialog->property("dialogColours").toBool() || AfxGetApp() == nullptr)
+        return;
+    pDialog->setProperty("dialogColours", true);
+    // The surface, buttons and static texts; list boxes and edit fields
+    // keep the system's colours.
+    QPalette palette = pDialog->palette();
+    const QColor background = ToQColor(AfxGetApp()->GetDialogBkColor());
+    const QColor text = ToQColor(AfxGetApp()->GetDialogTextColor());
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    pDialog->setPalette(palette);
 }

@@ -167,4 +167,23 @@ TEST_F(PrintingTest, APrintJobToPdfPrintsEveryPageOfTheList) {
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
+TEST_F(PrintingTest, ThePrinterAndPaperOfPrintSetupCarryToPrintFileList) {
+    FileRecords(4);
+    TempTree tree;
+    const std::string pdf = tree.Path("set-up.pdf");
+    CScriptedUser user;
+    user.QueuePrintSetupDialog(CScriptedUser::PrintSetupAnswer{pdf, "A5"});
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    user.QueuePrintDialog(CScriptedUser::PrintAnswer{});  // OK on the printer set up
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    ASSERT_TRUE(PathExists(pdf)) << "printed to the PDF file chosen in Print Setup";
+    const std::string info = tree.Path("info.txt");
+    ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+    EXPECT_NE(ReadWholeFile(info).find("(A5)"), std::string::npos) << ReadWholeFile(info);
+    // The choice lasts for the program's run: the paper goes back to A4.
+    user.QueuePrintSetupDialog(CScriptedUser::PrintSetupAnswer{pdf, "A4"});
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
 }  // namespace
