@@ -142,7 +142,8 @@ void CVeltraneView::OnDraw(CDC* pDC) {
          pos != nullptr && nRow * m_tm.tmHeight < rectClip.bottom; ++nRow) {
         const CFileInfo& record = RecordAt(list, pos);
         list.GetNext(pos);
-        DrawRow(pDC, record, nRow * m_tm.tmHeight, columns);
+        DrawRow(pDC, texts.RowOf(pDC, record, columns), record.m_bHighlighted, nRow * m_tm.tmHeight,
+                columns);
     }
 }
 
@@ -155,15 +156,15 @@ CListTexts& CVeltraneView::TextsFor(CDC* pDC) {
     return texts;
 }
 
-void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, int y, const ListColumns& columns) {
-    const CListTexts::Row row = TextsFor(pDC).RowOf(pDC, record, columns);
-    if (record.m_bHighlighted)
+void CVeltraneView::DrawRow(CDC* pDC, const CListTexts::Row& row, bool bHighlighted, int y,
+                            const ListColumns& columns) {
+    if (bHighlighted)
         ExchangeColours(pDC);
     pDC->TextOut(0, y, row.name);
     pDC->TextOut(columns.xDate, y, row.dateTime);
     pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(row.size).cx, y, row.size);
     pDC->TextOut(columns.xDirectory, y, row.directory);
-    if (record.m_bHighlighted)
+    if (bHighlighted)
         ExchangeColours(pDC);
 }
 

@@ -50,7 +50,8 @@ public:
 
 private:
     CListTexts& TextsFor(CDC* pDC);
-    void DrawRow(CDC* pDC, const CFileInfo& record, int y, const ListColumns& columns);
+    static void DrawRow(CDC* pDC, const CListTexts::Row& row, bool bHighlighted, int y,
+                        const ListColumns& columns);
     // No list: no scroll range is left over the empty window.
     void ForgetScrollRange();
     void ForgetList();

@@ -73,17 +73,22 @@ public:
 
 private:
     // The font as the device draws it, made once per font and resolution.
+    // Kept to the program's end and never destroyed: the window system's
+    // fonts are gone by the time statics are.
     static const QRawFont& RawFontFor(const QFont& font, const QPaintDevice* pDevice) {
-        static QFont s_font;
-        static int s_nDpi = -1;
-        static QRawFont s_raw;
+        struct Cache {
+            QFont font;
+            int nDpi = -1;
+            QRawFont raw;
+        };
+        static Cache* const s_pCache = new Cache;
         const int nDpi = pDevice != nullptr ? pDevice->logicalDpiY() : 0;
-        if (nDpi != s_nDpi || !(font == s_font)) {
-            s_font = font;
-            s_nDpi = nDpi;
-            s_raw = QRawFont::fromFont(pDevice != nullptr ? QFont(font, pDevice) : font);
+        if (nDpi != s_pCache->nDpi || !(font == s_pCache->font)) {
+            s_pCache->font = font;
+            s_pCache->nDpi = nDpi;
+            s_pCache->raw = QRawFont::fromFont(pDevice != nullptr ? QFont(font, pDevice) : font);
         }
-        return s_raw;
+        return s_pCache->raw;
     }
 
     QList<quint32> m_glyphs;
