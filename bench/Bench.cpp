@@ -217,9 +217,12 @@ int main(int argc, char** argv) {
         const double bareSeconds = scanSeconds + collateSeconds;
         std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on scan + collation)\n",
                     window.searchSeconds, 100.0 * (window.searchSeconds / bareSeconds - 1.0));
-        std::printf("first paint of a new list    %8.3f ms  (%d rows of long names)\n",
+        std::printf("first paint of a new list    %8.3f ms  (%d rows, names shortened)\n",
                     window.firstPaintMilliseconds, window.nPaintRows);
-        std::printf("paint of the last screenful  %8.3f ms\n", window.paintMilliseconds);
+        std::printf("  names all measured         %8.3f ms  (%d rows, names short of the cap)\n",
+                    window.firstPaintUnderCapMilliseconds, window.nPaintRows);
+        std::printf("paint of the last screenful  %8.3f ms  (slowest of 200: %.3f ms)\n",
+                    window.paintMilliseconds, window.slowestPaintMilliseconds);
         std::printf("Compare Contents command     %8.3f s   (the tree's list, from a timer)\n",
                     window.compareSeconds);
     } else {

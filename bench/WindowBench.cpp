@@ -1,6 +1,8 @@
 #include "bench/WindowBench.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,18 +42,27 @@ double CompareSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void FileRows(CVeltraneDoc* pDoc, int nRows) {
+// Rows of names of the form given (with one number in it), each name in
+// two long directories.
+void FileRows(CVeltraneDoc* pDoc, int nRows, const char* nameForm) {
     pDoc->EmptyCatalogue();
-    const CFolder& folder = pDoc->AddFolder("c:\\bench\\");
-    char name[48];
+    const CFolder* folders[] = {
+        &pDoc->AddFolder("c:\\bench\\a-fairly-deep-tree\\of-directories-with-long-names\\"
+                         "projects\\quarterly-reports\\2024\\"),
+        &pDoc->AddFolder("c:\\bench\\a-fairly-deep-tree\\of-directories-with-long-names\\"
+                         "archive\\quarterly-reports\\2023\\"),
+    };
+    char name[128];
     for (int i = 0; i < nRows; ++i) {
-        std::snprintf(name, sizeof name, "a-longer-file-name-%07d.txt", i / 2);
+        std::snprintf(name, sizeof name, nameForm, i / 2);
         FoundEntry entry;
         entry.attribute = 0x20;
         entry.name = name;
-        pDoc->AddFile(entry, folder);
+        entry.size = static_cast<std::uint64_t>(i) * 4099;
+        pDoc->AddFile(entry, *folders[i % 2]);
     }
     pDoc->BuildDuplicateList();
+    pDoc->UpdateAllViews(nullptr);
 }
 
 double MillisecondsSince(Clock::time_point start) {
@@ -66,17 +77,26 @@ double FirstPaintMilliseconds(CVeltraneView* pView) {
     return MillisecondsSince(start);
 }
 
-// The average of repeated paints of the whole client area at the end of the list.
-double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
+struct PaintTimes {
+    double averageMilliseconds;
+    double slowestMilliseconds;
+};
+
+// Repeated paints of the whole client area at the end of the list.
+PaintTimes LastScreenfulPaints(CVeltraneView* pView) {
     SimulateKeyStroke(pView, VK_END);
     ProcessPendingEvents();
     constexpr int kPaints = 200;
-    const auto start = Clock::now();
+    PaintTimes times{0.0, 0.0};
     for (int i = 0; i < kPaints; ++i) {
+        const auto start = Clock::now();
         pView->Invalidate();
         pView->UpdateWindow();
+        const double milliseconds = MillisecondsSince(start);
+        times.averageMilliseconds += milliseconds / kPaints;
+        times.slowestMilliseconds = std::max(times.slowestMilliseconds, milliseconds);
     }
-    return MillisecondsSince(start) / kPaints;
+    return times;
 }
 
 }  // namespace
@@ -103,10 +123,15 @@ bool MeasureWindow(int nPaintRows, const CCompareSettings& compare, WindowFigure
     figures.compareSeconds = CompareSeconds(pFrame, pDoc);
     pDoc->EmptyCatalogue();
     figures.searchSeconds = SearchSeconds(pFrame, pDoc);
-    FileRows(pDoc, nPaintRows);
+    // Names past the name column's cap, and names just short of it.
+    FileRows(pDoc, nPaintRows, "quarterly-report-of-the-sales-department-%07d-final.odt");
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
     figures.firstPaintMilliseconds = FirstPaintMilliseconds(pView);
-    figures.paintMilliseconds = LastScreenfulPaintMilliseconds(pView);
+    const PaintTimes times = LastScreenfulPaints(pView);
+    figures.paintMilliseconds = times.averageMilliseconds;
+    figures.slowestPaintMilliseconds = times.slowestMilliseconds;
+    FileRows(pDoc, nPaintRows, "quarterly-report-%07d.odt");
+    figures.firstPaintUnderCapMilliseconds = FirstPaintMilliseconds(pView);
 
     pFrame->SendMessage(WM_CLOSE);
     ProcessPendingEvents();

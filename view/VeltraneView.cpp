@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/PrintInfo.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/WinApp.h"
-#include "view/CharacterWidths.h"
 #include "view/Commands.h"
 #include "view/StatusLineProgress.h"
 
@@ -34,9 +34,6 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_COMMAND(ID_FILE_DELETE_FILES, OnFileDeleteFiles)
     ON_COMMAND(ID_FILE_DRIVES, OnFileDrives)
     ON_COMMAND(ID_FILE_SEARCH, OnFileSearch)
-    ON_WM_KEYDOWN()
-    ON_WM_LBUTTONDOWN()
-    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_CONTENTS, OnUpdateCompareContents)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_CANCEL, OnUpdateCompareCancel)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_HIGHLIGHT_COPIES, OnUpdateCompareHighlightCopies)
@@ -49,13 +46,57 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_COMMAND(ID_COMPARE_MOVE_TO_TRASH, OnCompareMoveToTrash)
     ON_WM_TIMER()
     ON_WM_DESTROY()
+    ON_WM_KEYDOWN()
+    ON_WM_LBUTTONDOWN()
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
 
 namespace {
 
-// Names of up to twelve characters fit the old name column of twenty
-// average character widths; only longer ones can push the columns right.
-constexpr std::size_t kOldNameLength = 12;
+const CFileInfo& RecordAt(const CObList& list, POSITION pos) {
+    return *static_cast<const CFileInfo*>(list.GetAt(pos));
+}
+
+// Text on background becomes background on text, and back again.
+void ExchangeColours(CDC* pDC) {
+    const COLORREF crOldBk = pDC->SetBkColor(pDC->GetTextColor());
+    pDC->SetTextColor(crOldBk);
+}
+
+struct KeyScroll {
+    int nBar;
+    UINT nCode;
+};
+
+// The scroll action of the keys that scroll the list: six up and down, and
+// Left and Right sideways, which move only while rows are wider than the
+// window.
+std::optional<KeyScroll> ScrollOfKey(UINT nChar) {
+    switch (nChar) {
+        case VK_PRIOR:
+            return KeyScroll{SB_VERT, SB_PAGEUP};
+        case VK_NEXT:
+            return KeyScroll{SB_VERT, SB_PAGEDOWN};
+        case VK_END:
+            return KeyScroll{SB_VERT, SB_BOTTOM};
+        case VK_HOME:
+            return KeyScroll{SB_VERT, SB_TOP};
+        case VK_UP:
+            return KeyScroll{SB_VERT, SB_LINEUP};
+        case VK_DOWN:
+            return KeyScroll{SB_VERT, SB_LINEDOWN};
+        case VK_LEFT:
+            return KeyScroll{SB_HORZ, SB_LINEUP};
+        case VK_RIGHT:
+            return KeyScroll{SB_HORZ, SB_LINEDOWN};
+        default:
+            return std::nullopt;
+    }
+}
+
+// Sideways, a line is a few characters.
+constexpr int kSidewaysLine = 4;
+
 // Average character widths of the content marks, just before the date.
 constexpr int kMarkWidths = 3;
 // The widest mark a row shows.
@@ -85,83 +126,96 @@ bool ChangesTheList(UINT nID) {
            nID == ID_FILE_OPEN;
 }
 
-const CFileInfo& RecordAt(const CObList& list, POSITION pos) {
-    return *static_cast<const CFileInfo*>(list.GetAt(pos));
-}
-
-// Text on background becomes background on text, and back again.
-void ExchangeColours(CDC* pDC) {
-    const COLORREF crOldBk = pDC->SetBkColor(pDC->GetTextColor());
-    pDC->SetTextColor(crOldBk);
-}
-
-// The scroll action of the six keys that scroll the list.
-std::optional<UINT> ScrollCodeOfKey(UINT nChar) {
-    switch (nChar) {
-        case VK_PRIOR:
-            return SB_PAGEUP;
-        case VK_NEXT:
-            return SB_PAGEDOWN;
-        case VK_END:
-            return SB_BOTTOM;
-        case VK_HOME:
-            return SB_TOP;
-        case VK_UP:
-            return SB_LINEUP;
-        case VK_DOWN:
-            return SB_LINEDOWN;
-        default:
-            return std::nullopt;
-    }
-}
-
 }  // namespace
 
 void CVeltraneView::OnInitialUpdate() {
+    // A new list starts at its first row and column.
+    ForgetList();
+    ScrollToPosition(CPoint{0, 0});
     SetScrollSizes(MM_TEXT, GetDocument()->m_sizeDoc);
+}
+
+void CVeltraneView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+    ForgetList();
+    CScrollView::OnUpdate(pSender, lHint, pHint);
+}
+
+void CVeltraneView::ForgetList() {
+    m_screenTexts.Forget();
+    m_printerTexts.Forget();
+}
+
+void CVeltraneView::ForgetScrollRange() {
+    CVeltraneDoc* pDoc = GetDocument();
+    if (pDoc->m_sizeDoc == CSize{} && GetTotalSize() == CSize{})
+        return;
+    pDoc->m_sizeDoc = CSize{};
+    ScrollToPosition(CPoint{0, 0});
+    SetScrollSizes(MM_TEXT, CSize{});
 }
 
 void CVeltraneView::OnDraw(CDC* pDC) {
     CVeltraneDoc* pDoc = GetDocument();
     const CObList& list = pDoc->m_listDuplicates;
-    if (list.IsEmpty())
+    if (list.IsEmpty()) {
+        if (!pDC->IsPrinting())
+            ForgetScrollRange();
         return;
+    }
     pDC->GetTextMetrics(&m_tm);
     if (m_tm.tmHeight <= 0)
         return;
-    if (!pDC->IsPrinting()) {
+    CListTexts& texts = TextsFor(pDC);
+    ListColumns columns;
+    if (pDC->IsPrinting()) {
+        columns = ColumnsFor(pDC, texts, pDC->GetDeviceCaps(HORZRES), false);
+    } else {
         CRect rectClient;
         GetClientRect(&rectClient);
-        pDoc->m_sizeDoc = CSize{0, (list.GetCount() + 1) * m_tm.tmHeight};
+        columns = ColumnsFor(pDC, texts, rectClient.Width(), true);
+        m_screenColumns = columns;
+        pDoc->m_sizeDoc = CSize{columns.cxRow, (list.GetCount() + 1) * m_tm.tmHeight};
         SetScrollSizes(pDC->GetMapMode(), pDoc->m_sizeDoc,
-                       CSize{rectClient.right, rectClient.bottom}, CSize{0, m_tm.tmHeight});
+                       CSize{rectClient.right, rectClient.bottom},
+                       CSize{kSidewaysLine * m_tm.tmAveCharWidth, m_tm.tmHeight});
     }
     CRect rectClip;
     pDC->GetClipBox(&rectClip);
-    const Columns columns = ColumnsFor(pDC);
     int nRow = std::max(0, rectClip.top / m_tm.tmHeight);
     for (POSITION pos = pDoc->DuplicateAt(nRow);
          pos != nullptr && nRow * m_tm.tmHeight < rectClip.bottom; ++nRow) {
         const CFileInfo& record = RecordAt(list, pos);
         list.GetNext(pos);
-        DrawRow(pDC, record, nRow * m_tm.tmHeight, columns);
+        DrawRow(pDC, record, texts.RowOf(pDC, record, columns), nRow * m_tm.tmHeight, columns);
     }
 }
 
-void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns) {
-    std::string name = record.m_strName;
-    AnsiUpper(name);
-    std::string directory = record.m_strPath;
-    AnsiLower(directory);
-    const std::string size = record.SizeText();
-    if (record.m_bHighlighted)
+// The list as measured for the device context: measured now when the list
+// or the font is new.
+CListTexts& CVeltraneView::TextsFor(CDC* pDC) {
+    CListTexts& texts = pDC->IsPrinting() ? m_printerTexts : m_screenTexts;
+    if (!texts.IsMeasuredFor(m_tm))
+        texts.Measure(pDC, m_tm, GetDocument()->m_listDuplicates);
+    return texts;
+}
+
+ListColumns CVeltraneView::ColumnsFor(CDC* pDC, CListTexts& texts, int cxWidth, bool bScrolls) {
+    const int cxMarks =
+        GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, m_tm.tmAveCharWidth) : 0;
+    return texts.Columns(cxWidth, bScrolls, cxMarks);
+}
+
+void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts::Row& row, int y,
+                            const ListColumns& columns) {
+    const bool bHighlighted = record.m_bHighlighted;
+    if (bHighlighted)
         ExchangeColours(pDC);
-    pDC->TextOut(0, y, name);
-    DrawContentMark(pDC, record, columns.xMark, y);
-    pDC->TextOut(columns.xDate, y, record.DateTimeText());
-    pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(size).cx, y, size);
-    pDC->TextOut(columns.xDirectory, y, directory);
-    if (record.m_bHighlighted)
+    pDC->TextOut(0, y, row.name);
+    DrawContentMark(pDC, record, columns.xMarks, y);
+    pDC->TextOut(columns.xDate, y, row.dateTime);
+    pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(row.size).cx, y, row.size);
+    pDC->TextOut(columns.xDirectory, y, row.directory);
+    if (bHighlighted)
         ExchangeColours(pDC);
 }
 
@@ -175,43 +229,52 @@ void CVeltraneView::DrawContentMark(CDC* pDC, const CFileInfo& record, int x, in
         pDC->TextOut(x, y, mark);
 }
 
-// With names of 8.3 form the date stands at 20 average character widths,
-// the size's right edge at 49 and the directory at 50. A longer name moves
-// the three columns right, together, to one average width past the widest
-// name of the list, so that no text overwrites another; once contents were
-// compared, further by the marks' room.
-CVeltraneView::Columns CVeltraneView::ColumnsFor(CDC* pDC) {
-    const int a = m_tm.tmAveCharWidth;
-    const int nMarks = GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, a) : 0;
-    const int xDate = std::max(20 * a, WidestName(pDC) + a + nMarks);
-    return {xDate - nMarks, xDate, xDate + 29 * a, xDate + 30 * a};
-}
-
-int CVeltraneView::WidestName(CDC* pDC) {
-    NameWidth& width = pDC->IsPrinting() ? m_printerNames : m_screenNames;
-    if (width.cx >= 0 && width.nAveCharWidth == m_tm.tmAveCharWidth &&
-        width.nHeight == m_tm.tmHeight) {
-        return width.cx;
+std::string CVeltraneView::GetToolTipText(CPoint point, CRect* pArea) {
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    dc.DPtoLP(&point);
+    CVeltraneDoc* pDoc = GetDocument();
+    const int nHeight = m_tm.tmHeight;
+    POSITION pos = nHeight > 0 && point.y >= 0 ? pDoc->DuplicateAt(point.y / nHeight) : nullptr;
+    if (pos == nullptr || !m_screenTexts.IsMeasuredFor(m_tm))
+        return {};
+    const ListColumns& columns = m_screenColumns;
+    const CFileInfo& record = RecordAt(pDoc->m_listDuplicates, pos);
+    const CListTexts::Row row = m_screenTexts.RowOf(&dc, record, columns);
+    const int yTop = point.y / nHeight * nHeight;
+    // Where the shortened text stands, in client coordinates.
+    auto area = [&](int xLeft, int xRight) {
+        CRect rect{xLeft, yTop, xRight, yTop + nHeight};
+        dc.LPtoDP(&rect);
+        *pArea = rect;
+    };
+    if (point.x >= 0 && point.x < columns.xMarks && row.bNameShortened) {
+        area(0, columns.xMarks);
+        std::string name = record.m_strName;
+        AnsiUpper(name);
+        return name;
     }
-    width = NameWidth{m_tm.tmAveCharWidth, m_tm.tmHeight, 0};
-    const CCharacterWidths widths(pDC, m_tm);
-    const CObList& list = GetDocument()->m_listDuplicates;
-    const std::string* pPrevious = nullptr;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        const std::string& strName = static_cast<const CFileInfo*>(list.GetNext(pos))->m_strName;
-        // The records of one name stand together: each name is measured once.
-        if (strName.size() <= kOldNameLength || (pPrevious != nullptr && *pPrevious == strName)) {
-            continue;
-        }
-        pPrevious = &strName;
-        width.cx = std::max(width.cx, widths.UpperCaseWidth(strName));
+    const int xDirectoryEnd = columns.xDirectory + columns.cxDirectoryRoom;
+    if (point.x >= columns.xDirectory && point.x < xDirectoryEnd && row.bDirectoryShortened) {
+        area(columns.xDirectory, xDirectoryEnd);
+        std::string directory = record.m_strPath;
+        AnsiLower(directory);
+        return directory;
     }
-    return width.cx;
+    if (!pDoc->m_bContentsCompared)
+        return {};
+    area(0, columns.cxRow);
+    return ContentMarkTip(record);
 }
 
 void CVeltraneView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
-    if (const std::optional<UINT> nCode = ScrollCodeOfKey(nChar))
-        OnVScroll(*nCode, 0, nullptr);
+    if (const std::optional<KeyScroll> scroll = ScrollOfKey(nChar)) {
+        if (scroll->nBar == SB_VERT) {
+            OnVScroll(scroll->nCode, 0, nullptr);
+        } else {
+            OnHScroll(scroll->nCode, 0, nullptr);
+        }
+    }
     Default();
 }
 
@@ -235,13 +298,6 @@ CFileInfo* CVeltraneView::RecordAtPoint(CPoint point) {
     CVeltraneDoc* pDoc = GetDocument();
     const POSITION pos = pDoc->DuplicateAt(point.y / m_tm.tmHeight);
     return pos != nullptr ? static_cast<CFileInfo*>(pDoc->m_listDuplicates.GetAt(pos)) : nullptr;
-}
-
-std::string CVeltraneView::GetToolTipText(CPoint point) {
-    const CFileInfo* pRecord = RecordAtPoint(point);
-    if (pRecord == nullptr || !GetDocument()->m_bContentsCompared)
-        return {};
-    return ContentMarkTip(*pRecord);
 }
 
 void CVeltraneView::OnUpdateFileSearch(CCmdUI* pCmdUI) {
@@ -302,8 +358,10 @@ void CVeltraneView::OnFileDrives() {
 }
 
 void CVeltraneView::OnFileSearch() {
-    m_screenNames = NameWidth{};
-    m_printerNames = NameWidth{};
+    // The list is emptied: no scroll range over the empty window while the
+    // search runs, and its new list starts at its first row and column.
+    ForgetList();
+    ForgetScrollRange();
     CStatusLineProgress progress(StatusBar());
     BeginWaitCursor();
     try {
@@ -341,6 +399,7 @@ CStatusBar* CVeltraneView::StatusBar() const {
 
 void CVeltraneView::OnFileDeleteFiles() {
     DeleteHighlightedFiles(*GetDocument());
+    ForgetList();
     Invalidate();
 }
 
@@ -416,6 +475,7 @@ void CVeltraneView::OnCompareClearHighlights() {
 void CVeltraneView::OnCompareMoveToTrash() {
     const int nMoved = MoveHighlightedFilesToTrash(*GetDocument());
     StatusBar()->SetPaneText(0, std::to_string(nMoved) + " files moved to the trash");
+    ForgetList();
     Invalidate();
 }
 

@@ -7,17 +7,19 @@
 #include "catalogue/ContentCompare.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/ui/ScrollView.h"
+#include "view/ListColumns.h"
+#include "view/ListTexts.h"
 
 class CFileInfo;
 class CStatusBar;
 
 // The list of duplicated files: the scrolling client area of the main
 // window, one row per record of the duplicate list. It draws and prints the
-// rows, scrolls with six keys, toggles highlights on clicks, decides which
-// of the File and Compare menus' commands can run, and carries out Drives,
-// Search, Cancel Search, Delete Files and the Compare menu's commands. A
-// comparison runs while the window stays usable: a timer takes its
-// workers' results.
+// rows, scrolls with the keys, toggles highlights on clicks, shows a row's
+// whole name and directory where they are shortened, decides which of the
+// File and Compare menus' commands can run, and carries out Drives, Search,
+// Cancel Search, Delete Files and the Compare menu's commands. A comparison
+// runs while the window stays usable: a timer takes its workers' results.
 class CVeltraneView : public CScrollView {
     DECLARE_DYNCREATE(CVeltraneView)
 
@@ -25,7 +27,12 @@ public:
     CVeltraneDoc* GetDocument() const { return static_cast<CVeltraneDoc*>(m_pDocument); }
 
     void OnInitialUpdate() override;
+    // The document changed: the list is measured again at the next drawing.
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnDraw(CDC* pDC) override;
+    // Over a shortened name or directory, the whole text; past 99 sets, where
+    // a row's mark cannot show its set's number, that number.
+    std::string GetToolTipText(CPoint point, CRect* pArea) override;
 
     // Handlers.
     void OnFileSearch();
@@ -55,8 +62,6 @@ public:
     // While a comparison runs, the commands that would change or replace the
     // list it reads do nothing, however they arrive.
     bool OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    // Past 99 sets a row's mark cannot show its set's number: its tooltip does.
-    std::string GetToolTipText(CPoint point) override;
 
     // How the next comparison runs: its number of workers.
     void SetCompareSettings(const CCompareSettings& settings) { m_compareSettings = settings; }
@@ -71,26 +76,17 @@ public:
     TEXTMETRIC m_tm{};
 
 private:
-    // Where the columns of a row stand, in the drawing's units.
-    struct Columns {
-        int xMark;  // the content mark, three average widths before the date
-        int xDate;
-        int xSizeRight;
-        int xDirectory;
-    };
-    // The widest name of the list as drawn on one kind of device, measured
-    // once per list and font.
-    struct NameWidth {
-        int nAveCharWidth = 0;
-        int nHeight = 0;
-        int cx = -1;  // -1 until measured
-    };
-
-    Columns ColumnsFor(CDC* pDC);
-    int WidestName(CDC* pDC);
-    void DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns);
+    CListTexts& TextsFor(CDC* pDC);
+    // The columns for the list on a device, the content marks' room included
+    // once contents were compared.
+    ListColumns ColumnsFor(CDC* pDC, CListTexts& texts, int cxWidth, bool bScrolls);
+    void DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts::Row& row, int y,
+                 const ListColumns& columns);
     void DrawContentMark(CDC* pDC, const CFileInfo& record, int x, int y);
     CFileInfo* RecordAtPoint(CPoint point);
+    // No list: no scroll range is left over the empty window.
+    void ForgetScrollRange();
+    void ForgetList();
     CStatusBar* StatusBar() const;
     void EndSearch();
     // Shows the comparison's progress in pane 0 and its marks, a few times a
@@ -98,8 +94,9 @@ private:
     void ShowComparison(bool bNow);
     void EndComparison();
 
-    NameWidth m_screenNames;
-    NameWidth m_printerNames;
+    CListTexts m_screenTexts;
+    CListTexts m_printerTexts;
+    ListColumns m_screenColumns;  // of the last screen drawing
     CCompareSettings m_compareSettings;
     std::unique_ptr<CContentComparison> m_pComparison;  // while one runs
     std::chrono::steady_clock::time_point m_lastShown;

@@ -1,9 +1,14 @@
 #include "platform/ui/DC.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRawFont>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Wnd.h"
 
@@ -20,6 +25,84 @@ QColor ToQColor(COLORREF color) {
 QString ToQString(std::string_view text) {
     // Invalid UTF-8 becomes replacement characters: nothing is dropped.
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Text that needs no shaping: printable Latin letters, digits and
+// punctuation, the general punctuation of dashes, quotes and the ellipsis,
+// and the replacement character. No combining marks, no right-to-left
+// letters, no joiners or direction controls.
+bool NeedsNoShaping(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250) || (u >= 0x2010 && u < 0x2028) ||
+               (u >= 0x2030 && u < 0x205F) || u == 0xFFFD;
+    });
+}
+
+// A text as the glyphs of one font, placed by their advances: what Qt's
+// layout would make of a text that needs no shaping, less its kerning,
+// without the layout's cost, which is most of the cost of drawing a list.
+class SimpleGlyphs {
+public:
+    // False when the text needs shaping or another font.
+    bool Lay(const QFont& font, const QPaintDevice* pDevice, const QString& text) {
+        if (!NeedsNoShaping(text))
+            return false;
+        const QRawFont& raw = RawFontFor(font, pDevice);
+        if (!raw.isValid())
+            return false;
+        m_glyphs = raw.glyphIndexesForString(text);
+        if (std::find(m_glyphs.begin(), m_glyphs.end(), 0U) != m_glyphs.end())
+            return false;
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(m_glyphs);
+        m_positions.resize(advances.size());
+        qreal x = 0;
+        // Whole pixels: one picture of each glyph serves every place.
+        for (qsizetype i = 0; i < advances.size(); ++i) {
+            m_positions[i] = QPointF(std::round(x), 0);
+            x += advances[i].x();
+        }
+        m_width = x;
+        m_run.setRawFont(raw);
+        m_run.setGlyphIndexes(m_glyphs);
+        m_run.setPositions(m_positions);
+        return true;
+    }
+    const QGlyphRun& Run() const { return m_run; }
+    int Width() const { return static_cast<int>(std::ceil(m_width)); }
+
+private:
+    // The font as the device draws it, made once per font and resolution.
+    // Kept to the program's end and never destroyed: the window system's
+    // fonts are gone by the time statics are.
+    static const QRawFont& RawFontFor(const QFont& font, const QPaintDevice* pDevice) {
+        struct Cache {
+            QFont font;
+            int nDpi = -1;
+            QRawFont raw;
+        };
+        static Cache* const s_pCache = new Cache;
+        const int nDpi = pDevice != nullptr ? pDevice->logicalDpiY() : 0;
+        if (nDpi != s_pCache->nDpi || !(font == s_pCache->font)) {
+            s_pCache->font = font;
+            s_pCache->nDpi = nDpi;
+            s_pCache->raw = QRawFont::fromFont(pDevice != nullptr ? QFont(font, pDevice) : font);
+        }
+        return s_pCache->raw;
+    }
+
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
+    QGlyphRun m_run;
+    qreal m_width = 0;
+};
+
+// Only the raster engine (the screen, images) takes the glyphs straight: a
+// printer's or a PDF file's text keeps Qt's layout, and with it the
+// characters behind the glyphs.
+bool DrawsGlyphsStraight(const QPainter* pPainter) {
+    const QPaintEngine* pEngine = pPainter->paintEngine();
+    return pEngine != nullptr && pEngine->type() == QPaintEngine::Raster;
 }
 
 }  // namespace
@@ -49,10 +132,18 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
     const QFontMetrics metrics(pPainter->font(), pPainter->device());
     CPoint at{x, y};
     LPtoDP(&at);
+    pPainter->setPen(ToQColor(m_crText));
+    if (SimpleGlyphs glyphs;
+        DrawsGlyphsStraight(pPainter) && glyphs.Lay(pPainter->font(), pPainter->device(), shown)) {
+        if (m_nBkMode == OPAQUE)
+            pPainter->fillRect(QRect(at.x, at.y, glyphs.Width(), metrics.height()),
+                               ToQColor(m_crBk));
+        pPainter->drawGlyphRun(QPointF(at.x, at.y + metrics.ascent()), glyphs.Run());
+        return true;
+    }
     // Opaque text fills its own cell as it is drawn, so the text is laid out once.
     pPainter->setBackgroundMode(m_nBkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     pPainter->setBackground(ToQColor(m_crBk));
-    pPainter->setPen(ToQColor(m_crText));
     pPainter->drawText(QPoint(at.x, at.y + metrics.ascent()), shown);
     return true;
 }
@@ -82,12 +173,20 @@ bool CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const {
 
 CSize CDC::GetTextExtent(std::string_view text) const {
     const QString shown = ToQString(text);
+    // Measured as TextOut draws it.
+    SimpleGlyphs glyphs;
     if (const QPainter* pPainter = PainterOf(m_hDC)) {
         const QFontMetrics metrics(pPainter->font(), pPainter->device());
+        if (DrawsGlyphsStraight(pPainter) &&
+            glyphs.Lay(pPainter->font(), pPainter->device(), shown))
+            return CSize{glyphs.Width(), metrics.height()};
         return CSize{metrics.horizontalAdvance(shown), metrics.height()};
     }
     if (m_pMeasuringWnd != nullptr && m_pMeasuringWnd->GetSafeHwnd() != nullptr) {
-        const QFontMetrics metrics(FromHandle<QWidget>(m_pMeasuringWnd->GetSafeHwnd())->font());
+        const QWidget* pWidget = FromHandle<QWidget>(m_pMeasuringWnd->GetSafeHwnd());
+        const QFontMetrics metrics(pWidget->font(), pWidget);
+        if (glyphs.Lay(pWidget->font(), pWidget, shown))
+            return CSize{glyphs.Width(), metrics.height()};
         return CSize{metrics.horizontalAdvance(shown), metrics.height()};
     }
     return CSize{};

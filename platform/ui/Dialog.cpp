@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFont>
 #include <QFontInfo>
@@ -46,10 +47,48 @@ protected:
                 pApp->WinHelp(HID_BASE_RESOURCE + m_pDialog->GetTemplateID());
             return;
         }
+        if (PressButtonOfMnemonic(pEvent))
+            return;
         QDialog::keyPressEvent(pEvent);
     }
 
 private:
+    // A letter typed while a button has the focus presses the button it
+    // underlines, as on the old system; Alt is not needed. A list or an
+    // edit field with the focus keeps its letters: they never get here.
+    bool PressButtonOfMnemonic(const QKeyEvent* pEvent) {
+        if ((pEvent->modifiers() & ~Qt::ShiftModifier) != Qt::NoModifier ||
+            qobject_cast<QAbstractButton*>(focusWidget()) == nullptr) {
+            return false;
+        }
+        // Keys of characters have the character's code; the others lie past it.
+        if (pEvent->key() > 0xFFFF)
+            return false;
+        const QChar key = QChar(pEvent->key()).toUpper();
+        if (!key.isLetterOrNumber())
+            return false;
+        for (QPushButton* pButton : findChildren<QPushButton*>()) {
+            if (MnemonicOf(pButton->text()) == key && pButton->isEnabled() &&
+                pButton->isVisible()) {
+                pButton->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The letter after the single "&" of a button's text; none without one.
+    static QChar MnemonicOf(const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != QLatin1Char('&'))
+                continue;
+            if (text[i + 1] != QLatin1Char('&'))
+                return text[i + 1].toUpper();
+            ++i;
+        }
+        return QChar();
+    }
+
     CDialog* m_pDialog;
 };
 

@@ -6,12 +6,14 @@
 #include <QFileSystemModel>
 
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/WindowSystem.h"
 
 bool ShowFileDialog(HWND hOwner, bool bOpen, const std::string& title, const std::string& filter,
                     std::string& fileName) {
     QWidget* pOwner = hOwner != nullptr ? FromHandle<QWidget>(hOwner) : nullptr;
     QFileDialog dialog(pOwner, QString::fromStdString(title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    CWindowSystem::GiveDialogColours(ToHandle<HWND>(static_cast<QWidget*>(&dialog)));
     dialog.setAcceptMode(bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromStdString(filter));

@@ -92,8 +92,10 @@ public:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        // Escape in an open menu closes the menu, as outside help mode.
         if (pEvent->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape) {
+            static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Escape &&
+            QApplication::activePopupWidget() == nullptr) {
             m_pFrame->ExitHelpMode();
             return true;
         }
@@ -179,32 +181,21 @@ bool CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (m_menu) {
         SetMenu(m_menu.get());
-        auto* pBar = qobject_cast<QMenuBar*>(FromHandle<QWidget>(m_menu->m_hMenu));
         for (int i = 0; i < m_menu->GetMenuItemCount(); ++i) {
             CMenu* pPopup = m_menu->GetSubMenu(i);
             if (pPopup == nullptr)
                 continue;
             auto* pQMenu = qobject_cast<QMenu*>(FromHandle<QWidget>(pPopup->m_hMenu));
             pQMenu->installEventFilter(new MenuHelpFilter(pQMenu, this));
-            QObject::connect(pQMenu, &QMenu::aboutToShow, pQMenu, [this, pPopup, i] {
-                OnInitMenuPopup(pPopup, static_cast<UINT>(i), false);
-            });
-            QObject::connect(pQMenu, &QMenu::aboutToHide, pQMenu,
-                             [this] { OnMenuSelect(0xFFFF, 0xFFFF); });
-            QObject::connect(pQMenu, &QMenu::hovered, pQMenu, [this](QAction* pAction) {
-                const QVariant id = pAction->data();
-                OnMenuSelect(id.isValid() ? id.toUInt() : 0, pAction->menu() != nullptr ? MF_POPUP
-                                                             : pAction->isSeparator() ? MF_SEPARATOR
-                                                                                      : MF_STRING);
-            });
+            pPopup->SetTrackingHandlers(
+                [this, pPopup, i] { OnInitMenuPopup(pPopup, static_cast<UINT>(i), false); },
+                [this](UINT nItemID, UINT nFlags) { OnMenuSelect(nItemID, nFlags); });
             QObject::connect(pQMenu, &QMenu::triggered, pQMenu, [this](QAction* pAction) {
                 const QVariant id = pAction->data();
                 if (id.isValid())
                     SendMessage(WM_COMMAND, id.toUInt());
             });
         }
-        QObject::connect(pBar, &QMenuBar::hovered, pBar,
-                         [this](QAction*) { OnMenuSelect(0, MF_POPUP); });
     }
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;

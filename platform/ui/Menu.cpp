@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 
 #include "platform/doc/AfxRes.h"
 #include "platform/ui/Resources.h"
@@ -26,11 +27,85 @@ QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Grayed items can be highlighted, with the mouse and the arrow keys, as on
+// the old system: the user reads their prompts too.
+class GrayedItemsSelectable : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* pOption, const QWidget* pWidget,
+                  QStyleHintReturn* pReturn) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, pOption, pWidget, pReturn);
+    }
+};
+
+// A popup menu that tells its owner when it opens, which item is
+// highlighted (saying so too when none is: the pointer on a separator or
+// outside, which QMenu's hovered signal does not) and when it closes.
+class PopupMenu : public QMenu {
+public:
+    PopupMenu(const QString& title, QWidget* pParent) : QMenu(title, pParent) {
+        auto* pStyle = new GrayedItemsSelectable;
+        pStyle->setParent(this);
+        setStyle(pStyle);
+        QObject::connect(this, &QMenu::aboutToShow, this, [this] {
+            if (onOpen)
+                onOpen();
+            // The popup itself is what is selected now.
+            Report(0, MF_POPUP);
+        });
+        QObject::connect(this, &QMenu::hovered, this, [this](QAction* pAction) {
+            // A submenu's items are reported to its parent too; they are not ours.
+            if (actions().contains(pAction))
+                ReportItem(pAction);
+        });
+        QObject::connect(this, &QMenu::aboutToHide, this, [this] { Report(0xFFFF, 0xFFFF); });
+    }
+
+    std::function<void()> onOpen;
+    std::function<void(UINT, UINT)> onSelect;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* pEvent) override {
+        QMenu::mouseMoveEvent(pEvent);
+        ReportIfNothingHighlighted();
+    }
+    void leaveEvent(QEvent* pEvent) override {
+        QMenu::leaveEvent(pEvent);
+        ReportIfNothingHighlighted();
+    }
+
+private:
+    void Report(UINT nItemID, UINT nFlags) const {
+        if (onSelect)
+            onSelect(nItemID, nFlags);
+    }
+    void ReportItem(const QAction* pAction) const {
+        if (pAction->menu() != nullptr) {
+            Report(0, MF_POPUP);
+        } else if (pAction->isSeparator() || !pAction->data().isValid()) {
+            Report(0, MF_SEPARATOR);
+        } else {
+            Report(pAction->data().toUInt(), MF_STRING);
+        }
+    }
+    void ReportIfNothingHighlighted() const {
+        if (activeAction() == nullptr && isVisible())
+            Report(0, MF_SEPARATOR);
+    }
+};
+
 }  // namespace
 
 CMenu::CMenu() : m_native(std::make_unique<Native>()) {}
 
 CMenu::~CMenu() {
+    // A popup still open outlives its owner's handlers: it closes unheard.
+    if (auto* pMenu = dynamic_cast<PopupMenu*>(m_native->pWidget.data())) {
+        pMenu->onOpen = nullptr;
+        pMenu->onSelect = nullptr;
+        pMenu->close();
+    }
     if (m_native->bOwnsWidget && !m_native->pWidget.isNull() &&
         m_native->pWidget->parentWidget() == nullptr) {
         delete m_native->pWidget.data();
@@ -57,7 +132,7 @@ void CMenu::Build(const std::vector<MenuItemTemplate>& items) {
     for (const MenuItemTemplate& item : items) {
         Native::Item built{nullptr, item.nID, nullptr};
         if ((item.nFlags & MF_POPUP) != 0) {
-            auto* pSubMenu = new QMenu(ToQString(item.text), pWidget);
+            auto* pSubMenu = new PopupMenu(ToQString(item.text), pWidget);
             built.pAction = pBar != nullptr ? pBar->addMenu(pSubMenu) : pMenu->addMenu(pSubMenu);
             built.pPopup = std::make_unique<CMenu>();
             built.pPopup->m_native->pWidget = pSubMenu;
@@ -166,4 +241,12 @@ void CMenu::TrackOpenAndClose() {
         return;
     pMenu->popup(QPoint(0, 0));
     pMenu->hide();
+}
+
+void CMenu::SetTrackingHandlers(std::function<void()> onOpen,
+                                std::function<void(UINT nItemID, UINT nFlags)> onSelect) {
+    if (auto* pMenu = dynamic_cast<PopupMenu*>(m_native->pWidget.data())) {
+        pMenu->onOpen = std::move(onOpen);
+        pMenu->onSelect = std::move(onSelect);
+    }
 }

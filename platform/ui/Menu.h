@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ public:
     // Opens the popup as the user would, with its state handlers run first,
     // and closes it again: for tests that look at the states a user sees.
     void TrackOpenAndClose();
+
+    // What the user does with the popup while it is open, as the frame
+    // hears of it: it opens (onOpen), an item is highlighted (its command
+    // and MF_STRING; MF_SEPARATOR with 0 when the pointer rests on a
+    // separator or on nothing; MF_POPUP for a popup's title), it closes
+    // (0xFFFF, 0xFFFF).
+    void SetTrackingHandlers(std::function<void()> onOpen,
+                             std::function<void(UINT nItemID, UINT nFlags)> onSelect);
 
     HMENU m_hMenu = nullptr;
 

@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,10 +22,13 @@
 
 namespace {
 
-// What Print Setup chose, for the jobs that follow.
+// What Print Setup chose (or the Print dialog last), for the jobs that
+// follow: a printer, or a PDF file, and the paper.
 struct PrinterChoice {
     bool bChosen = false;
+    QPrinter::OutputFormat outputFormat = QPrinter::NativeFormat;
     QString printerName;
+    QString outputFileName;
     QPageLayout pageLayout;
 };
 
@@ -36,16 +40,32 @@ PrinterChoice& Choice() {
 void ApplyChoice(QPrinter& printer) {
     if (!Choice().bChosen)
         return;
-    if (!Choice().printerName.isEmpty())
+    if (Choice().outputFormat == QPrinter::PdfFormat) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Choice().outputFileName);
+    } else if (!Choice().printerName.isEmpty()) {
         printer.setPrinterName(Choice().printerName);
+    }
     printer.setPageLayout(Choice().pageLayout);
 }
 
 void RememberChoice(const QPrinter& printer) {
     Choice().bChosen = true;
+    Choice().outputFormat = printer.outputFormat();
     Choice().printerName =
         printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    Choice().outputFileName = printer.outputFileName();
     Choice().pageLayout = printer.pageLayout();
+}
+
+// The paper of a name as "A4" or "Letter"; A4 for a name no paper bears.
+QPageSize PaperNamed(const std::string& name) {
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const auto pageSize = static_cast<QPageSize::PageSizeId>(id);
+        if (QPageSize::key(pageSize).toStdString() == name)
+            return QPageSize(pageSize);
+    }
+    return QPageSize(QPageSize::A4);
 }
 
 QWidget* MainWidget() {
@@ -151,8 +171,10 @@ bool CPrintJob::ShowPrintDialog(CPrintInfo* pInfo) {
             pUser->AnswerPrintDialog({pInfo->GetMinPage(), pInfo->GetMaxPage()});
         if (!answer)
             return false;
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(answer->pdfPath));
+        if (!answer->pdfPath.empty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(answer->pdfPath));
+        }
         pInfo->SetChosenRange(answer->nFromPage, answer->nToPage);
         g_nCancelBeforePage = answer->nCancelBeforePage;
         pInfo->m_pPrinter = printer;
@@ -173,13 +195,28 @@ bool CPrintJob::ShowPrintDialog(CPrintInfo* pInfo) {
 }
 
 void CPrintJob::ShowPrintSetupDialog() {
-    if (CScriptedUser* pUser = CScriptedUser::Current()) {
-        pUser->AnswerPrintSetupDialog();
-        return;
-    }
     QPrinter printer(QPrinter::HighResolution);
     ApplyChoice(printer);
-    QPageSetupDialog dialog(&printer, MainWidget());
+    if (CScriptedUser* pUser = CScriptedUser::Current()) {
+        if (const std::optional<CScriptedUser::PrintSetupAnswer> answer =
+                pUser->AnswerPrintSetupDialog()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(answer->pdfPath));
+            printer.setPageSize(PaperNamed(answer->paperSize));
+            RememberChoice(printer);
+        }
+        return;
+    }
+    // The system's print dialog, where the printer (or a PDF file) and its
+    // paper are chosen: it sets up the printer and prints nothing, so it
+    // offers no pages and its button says OK.
+    QPrintDialog dialog(&printer, MainWidget());
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* pButtons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* pOK = pButtons->button(QDialogButtonBox::Ok))
+            pOK->setText(QStringLiteral("OK"));
+    }
     if (dialog.exec() == QDialog::Accepted)
         RememberChoice(printer);
 }

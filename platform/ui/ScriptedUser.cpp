@@ -73,8 +73,8 @@ void CScriptedUser::QueuePrintDialog(std::optional<PrintAnswer> answer) {
     m_printDialogQueue.push_back(std::move(answer));
 }
 
-void CScriptedUser::QueuePrintSetupDialog(bool bOK) {
-    m_printSetupQueue.push_back(bOK);
+void CScriptedUser::QueuePrintSetupDialog(std::optional<PrintSetupAnswer> answer) {
+    m_printSetupQueue.push_back(std::move(answer));
 }
 
 void CScriptedUser::RecordUnexpected(std::string what) {
@@ -132,11 +132,11 @@ std::optional<CScriptedUser::PrintAnswer> CScriptedUser::AnswerPrintDialog(
     return *answer;
 }
 
-bool CScriptedUser::AnswerPrintSetupDialog() {
-    std::optional<bool> answer = TakeFirst(m_printSetupQueue);
+std::optional<CScriptedUser::PrintSetupAnswer> CScriptedUser::AnswerPrintSetupDialog() {
+    std::optional<std::optional<PrintSetupAnswer>> answer = TakeFirst(m_printSetupQueue);
     if (!answer) {
         RecordUnexpected("print setup dialog with nothing queued");
-        return false;
+        return std::nullopt;
     }
     return *answer;
 }

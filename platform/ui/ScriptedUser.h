@@ -69,14 +69,20 @@ public:
         std::string caption;
         int nResult;
     };
-    // The Print dialog's answer: print to a PDF file, optionally a page
-    // range (0 for all), optionally cancelling in the progress box before
-    // a page is printed.
+    // The Print dialog's answer: print to a PDF file (none: to the printer
+    // Print Setup chose), optionally a page range (0 for all), optionally
+    // cancelling in the progress box before a page is printed.
     struct PrintAnswer {
         std::string pdfPath;
         UINT nFromPage = 0;
         UINT nToPage = 0;
         UINT nCancelBeforePage = 0;
+    };
+    // The Print Setup dialog's answer: printing to a PDF file, on paper of
+    // a size named as "A4" or "Letter".
+    struct PrintSetupAnswer {
+        std::string pdfPath;
+        std::string paperSize = "A4";
     };
     struct PrintDialogRecord {
         UINT nMinPage;
@@ -99,8 +105,8 @@ public:
     void QueueFolderDialog(std::optional<std::string> path);
     // An answer to print, or nothing to cancel.
     void QueuePrintDialog(std::optional<PrintAnswer> answer);
-    // The Print Setup dialog: OK or Cancel.
-    void QueuePrintSetupDialog(bool bOK);
+    // An answer to the Print Setup dialog, or nothing to cancel.
+    void QueuePrintSetupDialog(std::optional<PrintSetupAnswer> answer);
 
     const std::vector<DialogRecord>& Dialogs() const { return m_dialogs; }
     const std::vector<MessageBoxRecord>& MessageBoxes() const { return m_messageBoxes; }
@@ -124,7 +130,7 @@ public:
     std::optional<std::string> AnswerFileDialog(FileDialogRecord record);
     std::optional<std::string> AnswerFolderDialog(FolderDialogRecord record);
     std::optional<PrintAnswer> AnswerPrintDialog(PrintDialogRecord record);
-    bool AnswerPrintSetupDialog();
+    std::optional<PrintSetupAnswer> AnswerPrintSetupDialog();
     void RecordPrintProgress(std::string text) { m_printProgress.push_back(std::move(text)); }
     void RecordBeep(UINT nType) { m_beeps.push_back(nType); }
     void RecordWaitCursor(int nCode) { m_waitCursorEvents.push_back(nCode); }
@@ -141,7 +147,7 @@ private:
     std::vector<std::optional<std::string>> m_fileDialogQueue;
     std::vector<std::optional<std::string>> m_folderDialogQueue;
     std::vector<std::optional<PrintAnswer>> m_printDialogQueue;
-    std::vector<bool> m_printSetupQueue;
+    std::vector<std::optional<PrintSetupAnswer>> m_printSetupQueue;
 
     std::vector<DialogRecord> m_dialogs;
     std::vector<MessageBoxRecord> m_messageBoxes;

@@ -108,9 +108,17 @@ void CScrollView::UpdateBars() {
     if (m_bInsideUpdate || m_nMapMode == 0)
         return;
     m_bInsideUpdate = true;
-    for (int nBar : {SB_VERT, SB_HORZ}) {
-        const int nMax = MaxPosition(nBar);
-        ShowScrollBar(nBar, nMax > 0);
+    // A bar that appears narrows the client area, which may call for the
+    // other bar, which narrows it the other way: a few rounds settle it.
+    for (int nRound = 0; nRound < 3; ++nRound) {
+        CRect before;
+        GetClientRect(&before);
+        for (int nBar : {SB_VERT, SB_HORZ})
+            ShowScrollBar(nBar, MaxPosition(nBar) > 0);
+        CRect after;
+        GetClientRect(&after);
+        if (after == before)
+            break;
     }
     CRect client;
     GetClientRect(&client);
@@ -157,10 +165,12 @@ void CScrollView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/)
     ScrollTo(SB_HORZ, ScrolledPosition(SB_HORZ, nSBCode, nPos));
 }
 
-bool CScrollView::OnMouseWheel(UINT /*nFlags*/, short zDelta, CPoint /*point*/) {
-    if (MaxPosition(SB_VERT) == 0)
+bool CScrollView::OnMouseWheel(UINT nFlags, short zDelta, CPoint /*point*/) {
+    // With Shift held the wheel scrolls sideways.
+    const int nBar = (nFlags & MK_SHIFT) != 0 ? SB_HORZ : SB_VERT;
+    if (MaxPosition(nBar) == 0)
         return false;
     const int nLines = -zDelta * kLinesPerNotch / kWheelNotch;
-    ScrollTo(SB_VERT, m_ptPosition.y + nLines * std::max(1, m_lineDev.cy));
+    ScrollTo(nBar, Axis(m_ptPosition, nBar) + nLines * std::max(1, Axis(m_lineDev, nBar)));
     return true;
 }

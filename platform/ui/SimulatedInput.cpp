@@ -4,12 +4,19 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTextDocumentFragment>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <QWidget>
+#include <memory>
 
+#include "platform/ui/Menu.h"
 #include "platform/ui/NativeKeys.h"
 #include "platform/ui/Wnd.h"
 
@@ -27,6 +34,13 @@ Qt::KeyboardModifiers ModifiersOf(UINT nModifiers) {
 }
 
 QWidget* KeyTarget(CWnd* pWnd) {
+    // An open menu has the keyboard, then an open modal dialog.
+    if (QWidget* pPopup = QApplication::activePopupWidget())
+        return pPopup;
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        QWidget* pFocus = pModal->focusWidget();
+        return pFocus != nullptr ? pFocus : pModal;
+    }
     QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
     QWidget* pFocus = pWidget->window()->focusWidget();
     return pFocus != nullptr ? pFocus : pWidget;
@@ -36,6 +50,26 @@ QPoint ToWidget(CWnd* pWnd, CPoint point) {
     CPoint screen = point;
     pWnd->ClientToScreen(&screen);
     return FromHandle<QWidget>(pWnd->GetSafeHwnd())->mapFromGlobal(QPoint(screen.x, screen.y));
+}
+
+// The menu bar and a left-button press on a popup's title in it; no bar
+// when the frame has no such popup.
+struct MenuBarPress {
+    QMenuBar* pBar = nullptr;
+    std::unique_ptr<QMouseEvent> pPress;
+};
+
+MenuBarPress PressOnMenuTitle(CWnd* pFrame, int nPopup) {
+    const CMenu* pMenu = pFrame->GetMenu();
+    const CMenu* pPopup = pMenu != nullptr ? pMenu->GetSubMenu(nPopup) : nullptr;
+    if (pPopup == nullptr)
+        return {};
+    auto* pBar = qobject_cast<QMenuBar*>(FromHandle<QWidget>(pMenu->m_hMenu));
+    const QPointF local =
+        pBar->actionGeometry(FromHandle<QMenu>(pPopup->m_hMenu)->menuAction()).center();
+    return {pBar,
+            std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, pBar->mapToGlobal(local),
+                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier)};
 }
 
 }  // namespace
@@ -88,6 +122,30 @@ void SimulateMouse(CWnd* pWnd, UINT message, CPoint point) {
     QApplication::sendEvent(pWidget, &event);
 }
 
+void SimulateWheel(CWnd* pWnd, CPoint point, int nDelta, UINT nModifiers, bool bSideways) {
+    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    const QPointF local = ToWidget(pWnd, point);
+    const QPoint angle = bSideways ? QPoint(nDelta, 0) : QPoint(0, nDelta);
+    QWheelEvent event(local, pWidget->mapToGlobal(local), QPoint(), angle, Qt::NoButton,
+                      ModifiersOf(nModifiers), Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pWidget, &event);
+}
+
+std::string SimulateToolTip(CWnd* pWnd, CPoint point) {
+    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    const QPoint local = ToWidget(pWnd, point);
+    // A tooltip that fades out still shows: it goes at once.
+    for (QWidget* pTopLevel : QApplication::topLevelWidgets()) {
+        if (pTopLevel->objectName() == QStringLiteral("qtooltip_label"))
+            pTopLevel->hide();
+    }
+    QHelpEvent event(QEvent::ToolTip, local, pWidget->mapToGlobal(local));
+    QApplication::sendEvent(pWidget, &event);
+    if (!QToolTip::isVisible())
+        return {};
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().toStdString();
+}
+
 void ProcessPendingEvents() {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
@@ -108,15 +166,54 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int nTimeoutMs) {
     }
 }
 
-std::string RestMouseAt(CWnd* pWnd, CPoint point) {
-    QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
-    const QPoint local = ToWidget(pWnd, point);
-    // A tip shown before goes after the window system's short delay.
-    QToolTip::hideText();
-    ProcessEventsUntil([] { return !QToolTip::isVisible(); }, 5000);
-    QHelpEvent event(QEvent::ToolTip, local, pWidget->mapToGlobal(local));
-    QApplication::sendEvent(pWidget, &event);
-    if (!QToolTip::isVisible())
-        return {};
-    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().toStdString();
+void SimulateMenuBarClick(CWnd* pFrame, int nPopup) {
+    if (MenuBarPress press = PressOnMenuTitle(pFrame, nPopup); press.pBar != nullptr)
+        QApplication::sendEvent(press.pBar, press.pPress.get());
+}
+
+void PostMenuBarClick(CWnd* pFrame, int nPopup) {
+    if (MenuBarPress press = PressOnMenuTitle(pFrame, nPopup); press.pBar != nullptr)
+        QApplication::postEvent(press.pBar, press.pPress.release());
+}
+
+void SimulateMenuHover(int nPos) {
+    auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (pMenu == nullptr || nPos < 0 || nPos >= pMenu->actions().size())
+        return;
+    const QPointF local = pMenu->actionGeometry(pMenu->actions().at(nPos)).center();
+    QMouseEvent move(QEvent::MouseMove, local, pMenu->mapToGlobal(local), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pMenu, &move);
+}
+
+bool IsMenuOpen() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+}
+
+void RunLater(int nMilliseconds, std::function<void()> action) {
+    QTimer::singleShot(nMilliseconds, qApp, std::move(action));
+}
+
+std::string ActiveDialogTitle() {
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return pModal == nullptr ? std::string() : pModal->windowTitle().toStdString();
+}
+
+std::vector<std::string> ActiveDialogButtons() {
+    std::vector<std::string> texts;
+    if (const QWidget* pModal = QApplication::activeModalWidget()) {
+        for (const QPushButton* pButton : pModal->findChildren<QPushButton*>()) {
+            if (pButton->isVisible())
+                texts.push_back(pButton->text().toStdString());
+        }
+    }
+    return texts;
+}
+
+COLORREF ActiveDialogPixel(CPoint point) {
+    QWidget* pModal = QApplication::activeModalWidget();
+    if (pModal == nullptr)
+        return 0;
+    const QRgb pixel = pModal->grab().toImage().pixel(point.x, point.y);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/doc/WinDef.h"
 
@@ -12,19 +13,42 @@ class CWnd;
 // pump included. Modifiers are FSHIFT, FCONTROL and FALT; points are in the
 // window's client coordinates.
 
-// A key pressed and released now, at the window with the keyboard focus
-// inside pWnd's top-level window (pWnd itself when nothing has it).
+// A key pressed and released now, at the window with the keyboard focus:
+// the open popup menu, else the focus inside the open modal dialog, else
+// the focus inside pWnd's top-level window (pWnd itself when nothing has it).
 void SimulateKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // The same, queued: it arrives when the event loop or the pump gets to it.
 void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // A mouse message (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,
 // WM_LBUTTONDBLCLK) at a point, now.
 void SimulateMouse(CWnd* pWnd, UINT message, CPoint point);
+// The wheel turned by nDelta (120 a notch; positive away from the user),
+// or tilted sideways, at a point, now.
+void SimulateWheel(CWnd* pWnd, CPoint point, int nDelta, UINT nModifiers = 0,
+                   bool bSideways = false);
+// The pointer rested at a point: the tooltip the window shows there, as
+// the plain text the user reads, or empty for none.
+std::string SimulateToolTip(CWnd* pWnd, CPoint point);
 // Runs the event loop until nothing is pending, as idle time begins.
 void ProcessPendingEvents();
 // Runs the event loop, timers included, until done says so or nTimeoutMs
 // milliseconds have passed; returns what done said last.
 bool ProcessEventsUntil(const std::function<bool()>& done, int nTimeoutMs);
-// The mouse resting at a point: the tooltip the window shows there, as the
-// plain text a person reads, or empty when it shows none.
-std::string RestMouseAt(CWnd* pWnd, CPoint point);
+
+// A click on the title of the popup at nPopup in the frame's menu bar, which
+// opens that menu; now, or queued for the event loop or the pump.
+void SimulateMenuBarClick(CWnd* pFrame, int nPopup);
+void PostMenuBarClick(CWnd* pFrame, int nPopup);
+// The mouse moved over the item at nPos of the open popup menu.
+void SimulateMenuHover(int nPos);
+bool IsMenuOpen();
+// Runs the action from the event loop (any loop, a menu's or a dialog's
+// too) once the time has passed.
+void RunLater(int nMilliseconds, std::function<void()> action);
+
+// The modal dialog on the screen now, the system's dialogs included: its
+// title (empty when none is open), the texts of its push buttons, and the
+// colour of its surface at a point of it.
+std::string ActiveDialogTitle();
+std::vector<std::string> ActiveDialogButtons();
+COLORREF ActiveDialogPixel(CPoint point);

@@ -232,11 +232,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override { SendMouse(WM_MOUSEMOVE, pEvent); }
 
     void wheelEvent(QWheelEvent* pEvent) override {
-        const int delta = pEvent->angleDelta().y();
+        // A sideways turn (a tilted wheel, a touchpad) arrives as the turn
+        // with Shift held that scrolls sideways.
+        const bool bSideways = pEvent->angleDelta().y() == 0;
+        const int delta = bSideways ? pEvent->angleDelta().x() : pEvent->angleDelta().y();
         if (delta == 0)
             return;
         const QPoint at = pEvent->position().toPoint();
-        const UINT nFlags = MouseKeyStates(pEvent->buttons(), pEvent->modifiers());
+        UINT nFlags = MouseKeyStates(pEvent->buttons(), pEvent->modifiers());
+        if (bSideways)
+            nFlags |= MK_SHIFT;
         Send(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<UINT>(static_cast<short>(delta))),
              MakePointParam(at.x(), at.y()));
     }
@@ -276,26 +281,31 @@ private:
         return false;
     }
 
-    // Texts may come from disk: they are shown as plain text, never as markup.
-    void ShowToolTip(QHelpEvent* pEvent) {
-        const QPoint at = pEvent->pos() - ClientArea().topLeft();
-        const std::string text =
-            m_pWnd != nullptr ? m_pWnd->GetToolTipText(CPoint{at.x(), at.y()}) : std::string();
-        if (text.empty()) {
-            QToolTip::hideText();
-            pEvent->ignore();
-            return;
-        }
-        QToolTip::showText(pEvent->globalPos(),
-                           Qt::convertFromPlainText(
-                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
-                           this);
-    }
-
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
         if (m_pWnd == nullptr)
             return 0;
         return CWndDispatch::Deliver(m_pWnd, message, wParam, lParam);
+    }
+
+    // The window's tooltip for the point, as plain text: names from disk
+    // are never taken for markup.
+    void ShowToolTip(const QHelpEvent* pEvent) {
+        const QPoint at = pEvent->pos() - ClientArea().topLeft();
+        CRect area;
+        const std::string text = m_pWnd != nullptr
+                                     ? m_pWnd->GetToolTipText(CPoint{at.x(), at.y()}, &area)
+                                     : std::string();
+        if (text.empty()) {
+            QToolTip::hideText();
+            return;
+        }
+        const QRect rect = QRect(area.left, area.top, area.Width(), area.Height())
+                               .translated(ClientArea().topLeft());
+        QToolTip::showText(pEvent->globalPos(),
+                           Qt::convertFromPlainText(
+                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                               Qt::WhiteSpaceNoWrap),
+                           this, rect);
     }
 
     void SendMouse(UINT message, QMouseEvent* pEvent) {

@@ -45,8 +45,11 @@ public:
     CQtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
     // Runs one round of the event loop letting through at most one input
-    // event; the others wait for a later round.
+    // event; the others wait for a later round. A menu that this event
+    // opened keeps the round going until it closes, as the old menu's loop
+    // ran inside the one message: the command that pumps waits for it.
     bool PumpOne() {
+        const bool bPopupBefore = QApplication::activePopupWidget() != nullptr;
         m_nPumpBaseDepth = m_nNotifyDepth;
         m_bPumping = true;
         m_bAdmitted = false;
@@ -57,6 +60,8 @@ public:
                 QCoreApplication::postEvent(pReceiver.data(), pEvent.release());
         }
         m_deferred.clear();
+        if (!bPopupBefore)
+            RunWhilePopupOpen();
         return m_bAdmitted;
     }
 
@@ -80,22 +85,16 @@ public:
     }
 
 private:
+    // Everything goes through while the popup is open: the menu needs the
+    // user's every key and click.
+    static void RunWhilePopupOpen() {
+        while (QApplication::activePopupWidget() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
     static void ColourDialog(QObject* pReceiver) {
-        auto* pDialog = qobject_cast<QDialog*>(pReceiver);
-        if (pDialog == nullptr || pDialog->property("dialogColours").toBool() ||
-            AfxGetApp() == nullptr)
-            return;
-        pDialog->setProperty("dialogColours", true);
-        // The surface, buttons and static texts; list boxes and edit fields
-        // keep the system's colours.
-        QPalette palette = pDialog->palette();
-        const QColor background = ToQColor(AfxGetApp()->GetDialogBkColor());
-        const QColor text = ToQColor(AfxGetApp()->GetDialogTextColor());
-        palette.setColor(QPalette::Window, background);
-        palette.setColor(QPalette::Button, background);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::ButtonText, text);
-        pDialog->setPalette(palette);
+        if (auto* pDialog = qobject_cast<QDialog*>(pReceiver))
+            CWindowSystem::GiveDialogColours(ToHandle<HWND>(static_cast<QWidget*>(pDialog)));
     }
 
     int m_nNotifyDepth = 0;
@@ -111,6 +110,7 @@ std::unique_ptr<CQtApplication>& QtApplication() {
 }
 
 int g_argc = 0;
+bool g_bMainLoopRunning = false;
 std::vector<char*> g_argv;
 
 bool QtPumpOneMessage() {
@@ -166,12 +166,17 @@ void CWindowSystem::RunEventLoop(const std::function<bool(long lCount)>& onIdle)
             }
             bInsideIdle = false;
         });
+    g_bMainLoopRunning = true;
     QApplication::exec();
+    g_bMainLoopRunning = false;
     QObject::disconnect(idle);
 }
 
 void CWindowSystem::QuitEventLoop() {
-    QCoreApplication::exit(0);
+    // Without a main loop to end (tests drive the windows from outside it),
+    // the quit would stay pending and end every modal loop that starts later.
+    if (g_bMainLoopRunning)
+        QCoreApplication::exit(0);
 }
 
 void CWindowSystem::ShowWaitCursor(bool bShow) {
@@ -182,4 +187,21 @@ void CWindowSystem::ShowWaitCursor(bool bShow) {
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void CWindowSystem::GiveDialogColours(HWND hDialog) {
+    QWidget* pDialog = FromHandle<QWidget>(hDialog);
+    if (pDialog->property("dialogColours").toBool() || AfxGetApp() == nullptr)
+        return;
+    pDialog->setProperty("dialogColours", true);
+    // The surface, buttons and static texts; list boxes and edit fields
+    // keep the system's colours.
+    QPalette palette = pDialog->palette();
+    const QColor background = ToQColor(AfxGetApp()->GetDialogBkColor());
+    const QColor text = ToQColor(AfxGetApp()->GetDialogTextColor());
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::ButtonText, text);
+    pDialog->setPalette(palette);
 }

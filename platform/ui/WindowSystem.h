@@ -27,4 +27,8 @@ public:
 
     // The hourglass for the whole program, shown or taken away.
     static void ShowWaitCursor(bool bShow);
+
+    // Gives a dialog window the program's dialog colours now, before it is
+    // first shown; dialogs that do not get them so get them as they show.
+    static void GiveDialogColours(HWND hDialog);
 };

@@ -528,10 +528,6 @@ bool CWnd::KillTimer(UINT nIDEvent) {
     return CWindowHost::KillTimer(m_hWnd, nIDEvent);
 }
 
-std::string CWnd::GetToolTipText(CPoint /*point*/) {
-    return {};
-}
-
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWndDispatch::Deliver(this, message, wParam, lParam);
 }
@@ -592,6 +588,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CWnd::PreTranslateKey(UINT /*nChar*/, UINT /*nModifiers*/) {
     return false;
+}
+
+std::string CWnd::GetToolTipText(CPoint /*point*/, CRect* /*pArea*/) {
+    return {};
 }
 
 bool CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

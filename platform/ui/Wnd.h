@@ -107,10 +107,6 @@ public:
     UINT SetTimer(UINT nIDEvent, UINT nElapse);
     bool KillTimer(UINT nIDEvent);
 
-    // The tooltip at a point of the client area, shown as plain text; empty
-    // for none. Asked when the mouse rests on the window.
-    virtual std::string GetToolTipText(CPoint point);
-
     CMenu* GetMenu() const { return m_pMenu; }
     // The menu bar of a top-level window; the window does not own it.
     bool SetMenu(CMenu* pMenu);
@@ -122,6 +118,10 @@ public:
     // The frame's accelerator keys get a look at a key first; true when it
     // was translated into a command.
     virtual bool PreTranslateKey(UINT nChar, UINT nModifiers);
+    // The tooltip where the pointer rests, at a point of the client area:
+    // its text, shown as plain text, and the part of the client area it
+    // belongs to (it goes when the pointer leaves that). Empty for none.
+    virtual std::string GetToolTipText(CPoint point, CRect* pArea);
 
     HWND m_hWnd = nullptr;
 

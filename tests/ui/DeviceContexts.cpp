@@ -68,6 +68,40 @@ TEST(ImageDCTest, InvalidUtf8IsShownNotDropped) {
               dc.GetTextExtent("ab").cx);
 }
 
+// The columns of the image where text pixels (not white) are, left to right.
+std::pair<int, int> InkedColumns(const CImageDC& dc) {
+    int xFirst = -1;
+    int xLast = -1;
+    for (int x = 0; x < dc.Width(); ++x) {
+        for (int y = 0; y < dc.Height(); ++y) {
+            if (dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+                xFirst = xFirst < 0 ? x : xFirst;
+                xLast = x;
+            }
+        }
+    }
+    return {xFirst, xLast};
+}
+
+TEST(ImageDCTest, TextIsDrawnAsWideAsItIsMeasured) {
+    const char* const texts[] = {
+        "QUARTERLY REPORT OF THE\xE2\x80\xA6"
+        "FINAL.ODT",  // drawn straight from its glyphs
+        "c:\\lib\\\xE2\x80\xA6\\network_services\\",
+        "caf\xC3\xA9 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A",  // shaped: Arabic letters
+    };
+    for (const char* text : texts) {
+        CImageDC dc(600, 30);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 5, text);
+        const auto [xFirst, xLast] = InkedColumns(dc);
+        const int cx = dc.GetTextExtent(text).cx;
+        ASSERT_GE(xFirst, 10) << text;
+        EXPECT_LE(xLast, 10 + cx) << text << ": drawn past its extent";
+        EXPECT_GE(xLast, 10 + cx - 4) << text << ": drawn well short of its extent";
+    }
+}
+
 TEST(ImageDCTest, ViewportOriginMovesTheDrawing) {
     CImageDC dc(100, 100);
     dc.SetViewportOrg(0, -50);

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/SimulatedInput.h"
 #include "tests/ui/UiTestApp.h"
 
 namespace {
@@ -108,6 +109,22 @@ TEST(ScriptedDialogTest, DialogLeftOpenByItsScriptIsCancelled) {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.m_nAgain, 1);
     EXPECT_EQ(user.Unexpected().size(), 1U);
+}
+
+TEST(DialogKeysTest, ABareLetterPressesItsButtonOnlyWhileAButtonHasTheFocus) {
+    CPickDlg dialog;
+    bool bOpenAfterLetterInList = false;
+    RunLater(50, [&] {
+        // The list has the focus first: the letter is the list's.
+        SimulateKeyStroke(&dialog, 'A');
+        bOpenAfterLetterInList = dialog.m_nAgain == 0 && ActiveDialogTitle() == "Pick";
+        SimulateKeyStroke(&dialog, VK_TAB);
+        SimulateKeyStroke(&dialog, 'A');
+        SimulateKeyStroke(&dialog, VK_ESCAPE);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(bOpenAfterLetterInList);
+    EXPECT_EQ(dialog.m_nAgain, 1) << "A with the focus on OK pressed Again";
 }
 
 TEST(ScriptedDialogTest, MissingTemplateFails) {

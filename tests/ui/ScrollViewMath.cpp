@@ -98,6 +98,54 @@ TEST_F(ScrollViewTest, PrinterDeviceContextKeepsTheOriginAtZero) {
     EXPECT_EQ(dc.GetViewportOrg(), (CPoint{0, 0}));
 }
 
+TEST_F(ScrollViewTest, SidewaysTheCodesMoveAsUpAndDownAndStopAtBothEnds) {
+    m_pView->SetScrollSizes(MM_TEXT, CSize{1000, 150}, CSize{250, 150}, CSize{28, 16});
+    CRect client;
+    m_pView->GetClientRect(&client);
+    const int nMax = 1000 - client.Width();
+    const struct {
+        UINT nSBCode;
+        int nExpected;
+    } steps[] = {
+        {SB_LINEUP, 0},      {SB_LINEDOWN, 28},       {SB_PAGEDOWN, 278}, {SB_BOTTOM, nMax},
+        {SB_LINEDOWN, nMax}, {SB_PAGEUP, nMax - 250}, {SB_TOP, 0},
+    };
+    for (const auto& step : steps) {
+        m_pView->OnHScroll(step.nSBCode, 0, nullptr);
+        EXPECT_EQ(m_pView->GetScrollPosition().x, step.nExpected) << step.nSBCode;
+    }
+    m_pView->OnHScroll(SB_LINEDOWN, 0, nullptr);
+    CRecordingDC dc;
+    m_pView->OnPrepareDC(&dc);
+    EXPECT_EQ(dc.GetViewportOrg(), (CPoint{-28, 0})) << "the drawing origin follows sideways";
+}
+
+TEST_F(ScrollViewTest, ShiftWheelAndATiltedWheelScrollSideways) {
+    m_pFrame->ShowWindow(SW_SHOW);
+    m_pView->SetScrollSizes(MM_TEXT, CSize{1000, 1000}, CSize{0, 0}, CSize{20, 16});
+    ProcessPendingEvents();
+    SimulateWheel(m_pView, CPoint{10, 10}, -120, FSHIFT);
+    EXPECT_EQ(m_pView->GetScrollPosition(), (CPoint{3 * 20, 0})) << "three lines a notch";
+    SimulateWheel(m_pView, CPoint{10, 10}, 120, 0, true);
+    EXPECT_EQ(m_pView->GetScrollPosition(), (CPoint{0, 0}));
+    SimulateWheel(m_pView, CPoint{10, 10}, -120);
+    EXPECT_EQ(m_pView->GetScrollPosition(), (CPoint{0, 3 * 16})) << "without Shift: down";
+}
+
+TEST_F(ScrollViewTest, ABarThatNarrowsTheClientAreaBringsTheOtherBar) {
+    CRect before;
+    m_pView->GetClientRect(&before);
+    // Wide enough to need the sideways bar, whose height then calls for the
+    // upright one.
+    m_pView->SetScrollSizes(MM_TEXT, CSize{before.Width() + 100, before.Height() - 5});
+    CRect after;
+    m_pView->GetClientRect(&after);
+    EXPECT_LT(after.Height(), before.Height());
+    EXPECT_LT(after.Width(), before.Width());
+    m_pView->OnVScroll(SB_BOTTOM, 0, nullptr);
+    EXPECT_GT(m_pView->GetScrollPosition().y, 0);
+}
+
 TEST_F(ScrollViewTest, ScrollingRepaintsTheUncoveredPartAtOnce) {
     m_pFrame->ShowWindow(SW_SHOW);
     m_pView->SetScrollSizes(MM_TEXT, CSize{0, 1000});

@@ -32,8 +32,8 @@ TEST_F(TimersAndToolTipsTest, ATimerTicksFromTheEventLoopUntilItIsKilled) {
 
 TEST_F(TimersAndToolTipsTest, AToolTipShowsItsTextPlainAndOnlyWhereTheWindowHasOne) {
     View()->m_strToolTip = "<b>=100</b> & more";
-    EXPECT_EQ(RestMouseAt(View(), CPoint{5, 5}), "<b>=100</b> & more");
-    EXPECT_EQ(RestMouseAt(View(), CPoint{5, 20}), "");
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{5, 5}), "<b>=100</b> & more");
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{5, 20}), "");
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void CTestView::OnTimer(UINT nIDEvent) {
     Log("timer", nIDEvent);
 }
 
-std::string CTestView::GetToolTipText(CPoint point) {
+std::string CTestView::GetToolTipText(CPoint point, CRect* /*pArea*/) {
     return point.y < 10 ? m_strToolTip : std::string();
 }
 

@@ -78,7 +78,7 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnTimer(UINT nIDEvent);
     // m_strToolTip above y 10, nothing below.
-    std::string GetToolTipText(CPoint point) override;
+    std::string GetToolTipText(CPoint point, CRect* pArea) override;
 
     bool m_bRunning = false;
     std::string m_strToolTip;

@@ -112,6 +112,31 @@ TEST_F(ThreeHighlightedTest, EscapeCancelsTheWalk) {
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
+TEST_F(ThreeHighlightedTest, OnTheDialogABareLetterPressesItsButton) {
+    Frame()->ShowWindow(SW_SHOW);
+    ProcessPendingEvents();
+    std::vector<std::string> titles;
+    // No on the first file, Yes To All on the second: the keys a person types.
+    RunLater(50, [&] {
+        titles.push_back(ActiveDialogTitle());
+        SimulateKeyStroke(Frame(), 'N');
+        RunLater(50, [&] {
+            titles.push_back(ActiveDialogTitle());
+            SimulateKeyStroke(Frame(), 'A');
+        });
+    });
+    // Should a letter do nothing, Escape ends the walk instead of the test waiting.
+    RunLater(3000, [] {
+        if (ActiveDialogTitle() == "Delete File")
+            SimulateKeyStroke(AfxGetMainWnd(), VK_ESCAPE);
+    });
+    Delete();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Delete File", "Delete File"}));
+    EXPECT_TRUE(Exists("c/A.TXT"));
+    EXPECT_FALSE(Exists("c/B.TXT") || Exists("c/C.TXT"));
+    EXPECT_EQ(Document()->m_nHighlighted, 1);
+}
+
 TEST_F(DeleteFilesTest, AFileThatCannotBeDeletedIsReportedAndKept) {
     m_tree.MakeFile("c/LOCKED.TXT");
     m_tree.MakeFile("c/SUB/LOCKED.TXT");

@@ -6,6 +6,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
+#include "platform/core/Text.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/program/ProgramTest.h"
@@ -83,6 +84,11 @@ void ListDrawingTest::ExpectMarksBeforeTheDate(const std::vector<std::string>& n
     EXPECT_EQ(dc.TextOuts()[1].textColor, RGB(255, 255, 255)) << "highlighted with its row";
 }
 
+std::string AnsiUpperCopy(std::string text) {
+    AnsiUpper(text);
+    return text;
+}
+
 TEST_F(ListDrawingTest, RowsShowFourColumnsAndHighlightedRowsExchangeTheirColours) {
     FilePairs({"readme.txt"});
     Record(0).m_bHighlighted = true;
@@ -126,38 +132,113 @@ TEST_F(ListDrawingTest, OnlyRowsMeetingTheClipBoxAreDrawnFromTheRowItStartsIn) {
     EXPECT_EQ(ys, (std::vector<int>{2 * kRowHeight, 3 * kRowHeight}));
 }
 
-TEST_F(ListDrawingTest, ScrollHeightHoldsOneBlankRowAfterTheLast) {
+TEST_F(ListDrawingTest, ScrollSizesHoldOneBlankRowAfterTheLastAndTheRowsLeastWidth) {
     FilePairs({"A.TXT", "B.TXT", "C.TXT"});
     RecordingScreen dc;
     View()->OnDraw(&dc);
-    EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 7 * kRowHeight}));
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 7 * kRowHeight}));
+    // The directory's least width of 30 average widths after the old columns.
+    const CSize total{80 * kCharWidth, 7 * kRowHeight};
+    EXPECT_EQ(Document()->m_sizeDoc, total);
+    EXPECT_EQ(View()->GetTotalSize(), total);
     EXPECT_EQ(View()->GetLineSize().cy, kRowHeight);
 }
 
-TEST_F(ListDrawingTest, AnEmptyListDrawsNothingAndKeepsTheScrollSizes) {
-    FilePairs({"A.TXT", "B.TXT"});
+TEST_F(ListDrawingTest, AListThatBecomesEmptyLeavesNoScrollRange) {
+    FilePairs(PairedNames(200));
     RecordingScreen dc;
     View()->OnDraw(&dc);
+    View()->OnVScroll(SB_BOTTOM, 0, nullptr);
+    ASSERT_GT(View()->GetScrollPosition().y, 0);
     Document()->EmptyCatalogue();
     dc.ClearRecords();
     View()->OnDraw(&dc);
     EXPECT_TRUE(dc.TextOuts().empty());
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 5 * kRowHeight}));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 0}));
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0}));
+    EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0}));
 }
 
-TEST_F(ListDrawingTest, ALongNameMovesTheOtherColumnsPastIt) {
-    const std::string longName = "a-very-long-file-name-indeed.txt";
-    FilePairs({"A.TXT", longName});
-    RecordingScreen dc;
-    View()->OnDraw(&dc);
-    const int xDate = static_cast<int>(longName.size() + 1) * kCharWidth;
-    for (const Row& row : dc.TextOuts()) {
-        if (row.text == "1994.12.31  23:59") {
-            EXPECT_EQ(row.point.x, xDate);
-        } else if (row.text == "c:\\") {
-            EXPECT_EQ(row.point.x, xDate + 30 * kCharWidth);
+// A list of one name found twice, of a shape that used to break the
+// columns, drawn in a window of a given width.
+struct ListShape {
+    const char* fault;
+    std::string name;
+    std::string directory;
+    std::uint64_t size;
+    int cxWindow;  // 0 for the window as it starts
+    // Where the columns stand, in average widths.
+    int xDate;
+    int xSizeRight;
+    int xDirectory;
+    bool bNameShortened;
+    bool bDirectoryShortened;
+};
+
+std::string LongDirectory() {
+    std::string directory = "c:\\";
+    for (int i = 0; directory.size() < 4000; ++i)
+        directory += "directory-" + std::to_string(1000 + i) + "-of-a-very-deep-tree\\";
+    return directory + "the-end\\";
+}
+
+TEST_F(ListDrawingTest, ColumnsKeepEveryRowReadableAndNoTextRunsIntoTheNext) {
+    const std::string longName = std::string(146, 'n') + ".txt";
+    const ListShape shapes[] = {
+        {"names of the old form keep the old columns", "readme.txt", "c:\\dos\\", 1536, 0, 20, 49,
+         50, false, false},
+        {"a 150-character name is shortened in a column of forty widths", longName, "c:\\dos\\",
+         1536, 0, 40, 69, 70, true, false},
+        {"a 5 GiB file moves the size's edge and the directory", "big.iso", "c:\\dos\\", 5ULL << 30,
+         0, 20, 52, 53, false, false},
+        {"a 4000-character directory is shortened to the window", "readme.txt", LongDirectory(),
+         1536, 0, 20, 49, 50, false, true},
+        {"a narrow window keeps the columns and the directory's least width", longName,
+         LongDirectory(), 1536, 300, 40, 69, 70, true, true},
+    };
+    const int a = kCharWidth;
+    for (const ListShape& shape : shapes) {
+        Document()->EmptyCatalogue();
+        FoundEntry entry;
+        entry.size = shape.size;
+        FileNames({shape.name}, {shape.directory, "d:\\"}, entry);
+        Document()->UpdateAllViews(nullptr);
+        if (shape.cxWindow != 0)
+            View()->MoveWindow(CRect{0, 0, shape.cxWindow, 400});
+        CRect client;
+        View()->GetClientRect(&client);
+        RecordingScreen dc({0, 0, client.Width(), client.Height()});
+        View()->OnDraw(&dc);
+        const std::vector<Row>& texts = dc.TextOuts();
+        ASSERT_EQ(texts.size(), 8u) << shape.fault;
+        const int xRight = std::max(client.Width(), Document()->m_sizeDoc.cx);
+        for (std::size_t nRow = 0; nRow < 2; ++nRow) {
+            const Row* pRow = &texts[4 * nRow];
+            EXPECT_EQ(pRow[0].point.x, 0) << shape.fault;
+            EXPECT_EQ(pRow[1].point.x, shape.xDate * a) << shape.fault;
+            EXPECT_EQ(pRow[2].point.x + dc.GetTextExtent(pRow[2].text).cx, shape.xSizeRight * a)
+                << shape.fault;
+            EXPECT_EQ(pRow[3].point.x, shape.xDirectory * a) << shape.fault;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const int xEnd = pRow[i].point.x + dc.GetTextExtent(pRow[i].text).cx;
+                const int xNext = i < 3 ? pRow[i + 1].point.x : xRight;
+                EXPECT_LE(xEnd, xNext) << shape.fault << ": text " << i << " runs into the next";
+            }
+            EXPECT_EQ(pRow[0].text != AnsiUpperCopy(shape.name), shape.bNameShortened)
+                << shape.fault;
         }
+        const std::string& name = texts[0].text;
+        const std::string& directory = texts[4 + 3].text;  // the row of c:
+        EXPECT_EQ(directory != shape.directory, shape.bDirectoryShortened) << shape.fault;
+        if (shape.bNameShortened) {
+            EXPECT_EQ(name.substr(0, 4), "NNNN") << shape.fault;
+            EXPECT_EQ(name.substr(name.size() - 4), ".TXT") << shape.fault;
+        }
+        if (shape.bDirectoryShortened) {
+            EXPECT_EQ(directory.substr(0, 3), "c:\\") << shape.fault;
+            EXPECT_EQ(directory.substr(directory.size() - 9), "\\the-end\\")
+                << shape.fault << ": the end is kept";
+        }
+        EXPECT_EQ(Record(1).m_strPath, shape.directory) << "the stored directory stays whole";
     }
 }
 
@@ -196,8 +277,9 @@ TEST_F(ListDrawingTest, PastNinetyNineSetsTheRowsTooltipHasTheNumber) {
     RecordingScreen dc;
     View()->OnDraw(&dc);
     EXPECT_EQ(dc.TextOuts()[1].text, "=+");
-    EXPECT_EQ(RestMouseAt(View(), CPoint{3, kRowHeight / 2}), "=100");
-    EXPECT_EQ(RestMouseAt(View(), CPoint{3, kRowHeight + kRowHeight / 2}), "") << "=7 shows whole";
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{3, kRowHeight / 2}), "=100");
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{3, kRowHeight + kRowHeight / 2}), "")
+        << "=7 shows whole";
 }
 
 TEST_F(ListDrawingTest, PrintingDrawsWithThePrintersMetricsAndSetsNoScrollSizes) {

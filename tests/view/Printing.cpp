@@ -103,6 +103,29 @@ TEST_F(PrintingTest, EachPagePrintsTheBandOfTheListItCovers) {
     EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0})) << "printing sets no scroll sizes";
 }
 
+TEST_F(PrintingTest, APageGetsTheScreensColumnsAndItsTextsAreShortenedToThePage) {
+    const std::string name = std::string(146, 'n') + ".txt";
+    const std::string directory = "c:\\" + std::string(300, 'd') + "\\the-end\\";
+    FileNames({name}, {directory, "d:\\"});
+    for (const int cxPage : {800, 360}) {
+        RecordingPrinter dc(10, 100);
+        dc.SetDeviceClipBox({0, 0, cxPage, 100});
+        CPrintInfo info;
+        View()->OnPrint(&dc, &info);
+        const std::vector<CRecordingDC::TextOutRecord>& texts = dc.TextOuts();
+        ASSERT_EQ(texts.size(), 8u);
+        const int a = 4;
+        EXPECT_EQ(texts[1].point.x, 40 * a) << "the name column stops at forty widths";
+        EXPECT_EQ(texts[3].point.x, 70 * a);
+        for (const CRecordingDC::TextOutRecord& text : texts) {
+            EXPECT_LE(text.point.x + dc.GetTextExtent(text.text).cx, cxPage)
+                << "\"" << text.text << "\" runs past the page of " << cxPage;
+        }
+        const std::string& shown = texts[4 + 3].text;  // c:, after the newer d:
+        EXPECT_EQ(shown.substr(shown.size() - 9), "\\the-end\\") << cxPage;
+    }
+}
+
 TEST_F(PrintingTest, CancellingThePrintDialogPrintsNothing) {
     FileRecords(4);
     CScriptedUser user;
@@ -141,6 +164,25 @@ TEST_F(PrintingTest, APrintJobToPdfPrintsEveryPageOfTheList) {
               static_cast<std::size_t>(std::stoi(pages.substr(pages.find("Pages:") + 6))))
         << pages;
     EXPECT_GT(user.PrintProgress().size(), 1u);
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(PrintingTest, ThePrinterAndPaperOfPrintSetupCarryToPrintFileList) {
+    FileRecords(4);
+    TempTree tree;
+    const std::string pdf = tree.Path("set-up.pdf");
+    CScriptedUser user;
+    user.QueuePrintSetupDialog(CScriptedUser::PrintSetupAnswer{pdf, "A5"});
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    user.QueuePrintDialog(CScriptedUser::PrintAnswer{});  // OK on the printer set up
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    ASSERT_TRUE(PathExists(pdf)) << "printed to the PDF file chosen in Print Setup";
+    const std::string info = tree.Path("info.txt");
+    ASSERT_EQ(std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()), 0);
+    EXPECT_NE(ReadWholeFile(info).find("(A5)"), std::string::npos) << ReadWholeFile(info);
+    // The choice lasts for the program's run: the paper goes back to A4.
+    user.QueuePrintSetupDialog(CScriptedUser::PrintSetupAnswer{pdf, "A4"});
+    Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
     EXPECT_TRUE(user.Unexpected().empty());
 }
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <new>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "platform/core/FileException.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/ScriptedUser.h"
@@ -239,6 +243,78 @@ TEST_F(SearchTest, ClosingTheWindowDuringASearchCancelsItAndClosesAfterwards) {
     StatusBar().SetTextListener({});
     ProcessPendingEvents();
     EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the close was not lost";
+}
+
+TEST_F(SearchTest, ANewListStartsAtItsTopAndAnEmptyOneLeavesNoScrollRange) {
+    for (int i = 0; i < 60; ++i) {
+        m_tree.MakeFile("c/MANY/F" + std::to_string(i) + ".TXT");
+        m_tree.MakeFile("d/MANY/F" + std::to_string(i) + ".TXT");
+    }
+    ChooseDrives({0, 1});
+    Frame()->ShowWindow(SW_SHOW);
+    CScriptedUser user;
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    Key(VK_END);
+    ASSERT_GT(View()->GetScrollPosition().y, 0);
+
+    App().OnIdle(0);
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0})) << "the new list opens at its top";
+    EXPECT_GT(View()->GetTotalSize().cy, 0);
+
+    Key(VK_END);
+    // Drive c alone, without these, holds no name twice.
+    std::filesystem::remove_all(m_tree.Path("c/MANY"));
+    std::filesystem::remove_all(m_tree.Path("c/DOS"));
+    ChooseDrives({0});
+    App().OnIdle(0);
+    ClickButton(ID_FILE_SEARCH);
+    ProcessPendingEvents();
+    EXPECT_TRUE(Document()->m_listDuplicates.IsEmpty());
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 0})) << "no scroll range over an empty window";
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0}));
+}
+
+TEST_F(SearchTest, AMenuOpenedThroughThePumpHoldsTheSearchUntilItCloses) {
+    ChooseDrives({0, 1});
+    Frame()->ShowWindow(SW_SHOW);
+    ProcessPendingEvents();
+    CMenu* pFile = Frame()->GetMenu()->GetSubMenu(0);
+    CScriptedUser user;
+    std::size_t nTextsAtOpen = 0;
+    std::size_t nTextsLater = 0;
+    bool bCancelEnabled = false;
+    bool bSaveGrayed = false;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point opened;
+    SetMessagePumpScript([&](long nCall) {
+        if (nCall != 2)
+            return;
+        PostMenuBarClick(Frame(), 0);
+        // Past the pump's interval, so this very call delivers the click.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RunLater(0, [&] {
+            opened = Clock::now();
+            nTextsAtOpen = m_texts.size();
+            bCancelEnabled = (pFile->GetMenuState(ID_FILE_CANCEL_SEARCH) & MF_GRAYED) == 0;
+            bSaveGrayed = (pFile->GetMenuState(ID_FILE_SAVE_AS) & MF_GRAYED) != 0;
+        });
+        RunLater(300, [&] {
+            nTextsLater = m_texts.size();
+            SimulateMenuHover(2);
+            SimulateKeyStroke(Frame(), VK_RETURN);
+        });
+    });
+    ClickButton(ID_FILE_SEARCH);
+    EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(250)) << "the search waited";
+    EXPECT_EQ(nTextsLater, nTextsAtOpen) << "no directory was entered while the menu was open";
+    EXPECT_TRUE(bCancelEnabled) << "the menu was refreshed as it opened";
+    EXPECT_TRUE(bSaveGrayed);
+    EXPECT_EQ(m_texts.back(), "Scan terminated early") << "Cancel Search from the menu cancelled";
+    EXPECT_EQ(user.Beeps(), (std::vector<UINT>{MB_ICONHAND}));
+    EXPECT_FALSE(IsMenuOpen());
 }
 
 }  // namespace

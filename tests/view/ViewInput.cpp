@@ -4,6 +4,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
+#include "platform/core/Text.h"
 #include "platform/doc/CmdUI.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/program/ProgramTest.h"
@@ -65,6 +66,14 @@ TEST_F(ViewInputTest, TheSixKeysScrollAndStopAtBothEnds) {
     EXPECT_EQ(View()->GetScrollPosition().x, 0);
 }
 
+TEST_F(ViewInputTest, NewStartsTheListAgainAtItsTop) {
+    ShowList(100);
+    Key(VK_END);
+    ASSERT_GT(ScrollY(), 0);
+    Key('N', FCONTROL);
+    EXPECT_EQ(View()->GetScrollPosition(), (CPoint{0, 0}));
+}
+
 TEST_F(ViewInputTest, ClicksToggleTheRowUnderThePointAndCountHighlights) {
     ShowList(3);
     Click(RowHeight() + 2);
@@ -99,6 +108,61 @@ TEST_F(ViewInputTest, AClickOnAScrolledListHitsTheRowShownThere) {
 TEST_F(ViewInputTest, AClickBeforeAnyListWasDrawnTogglesNothing) {
     Click(2);
     EXPECT_EQ(Document()->m_nHighlighted, 0);
+}
+
+// The program with one long name found in two long directories, drawn in a
+// window narrower than its rows.
+class NarrowWindowTest : public ViewInputTest {
+protected:
+    void SetUp() override {
+        ViewInputTest::SetUp();
+        FileNames({kName}, {kDirectory, "d:\\"});
+        Frame()->ShowWindow(SW_SHOW);
+        Frame()->MoveWindow(CRect{0, 0, 400, 300});
+        View()->Invalidate();
+        ProcessPendingEvents();
+        ASSERT_GT(View()->m_tm.tmHeight, 0) << "the list was drawn";
+    }
+    int ScrollX() const { return View()->GetScrollPosition().x; }
+
+    const std::string kName = std::string(60, 'n') + " <b>bold</b>.txt";
+    const std::string kDirectory =
+        "c:\\home\\ann\\projects\\veltrane\\a-directory-with-a-long-name\\sources\\";
+};
+
+TEST_F(NarrowWindowTest, LeftRightAndShiftWheelScrollSidewaysAndStopAtBothEnds) {
+    const int nLine = 4 * View()->m_tm.tmAveCharWidth;
+    CRect client;
+    View()->GetClientRect(&client);
+    const int nMax = View()->GetTotalSize().cx - client.Width();
+    ASSERT_GT(nMax, 0) << "the rows are wider than the window";
+    Key(VK_LEFT);
+    EXPECT_EQ(ScrollX(), 0) << "Left at the left edge stays";
+    Key(VK_RIGHT);
+    EXPECT_EQ(ScrollX(), nLine);
+    Key(VK_LEFT);
+    EXPECT_EQ(ScrollX(), 0);
+    SimulateWheel(View(), CPoint{10, 10}, -120, FSHIFT);
+    EXPECT_EQ(ScrollX(), std::min(nMax, 3 * nLine));
+    for (int i = 0; i < 100; ++i)
+        Key(VK_RIGHT);
+    EXPECT_EQ(ScrollX(), nMax) << "Right at the right edge stays";
+    EXPECT_EQ(ScrollY(), 0);
+}
+
+TEST_F(NarrowWindowTest, TheTooltipOfAShortenedTextIsTheWholeTextAsPlainText) {
+    const int y = RowHeight() * 3 / 2;  // the row in c:, after the newer one in d:
+    std::string upperName = kName;
+    AnsiUpper(upperName);
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{5, y}), upperName);
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{5, 10 * RowHeight()}), "") << "below the list";
+    // The directories stand past the window's edge until it scrolls there.
+    View()->OnHScroll(SB_BOTTOM, 0, nullptr);
+    CRect client;
+    View()->GetClientRect(&client);
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{client.right - 5, y}), kDirectory);
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{client.right - 5, y - RowHeight()}), "")
+        << "d:\\ is whole: nothing to show";
 }
 
 // The state of a command as the File menu would show it now.

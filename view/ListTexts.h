@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/doc/WinDef.h"
+#include "view/CharacterWidths.h"
+#include "view/ListColumns.h"
+
+class CDC;
+class CFileInfo;
+class CObList;
+
+// The texts of the list as one kind of device draws them: the list's
+// widest name and size, measured once per list and font for the columns,
+// and each row's texts with its name and directory shortened to their room.
+class CListTexts {
+public:
+    struct Row {
+        std::string name;  // upper-cased
+        std::string dateTime;
+        std::string size;
+        std::string directory;  // lower-cased
+        bool bNameShortened = false;
+        bool bDirectoryShortened = false;
+    };
+
+    // Whether the list was measured in the device context's font.
+    bool IsMeasuredFor(const TEXTMETRIC& tm) const;
+    // Measures the list: the widest name until one fills the name column,
+    // and the largest size.
+    void Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list);
+    // The list changed: the next drawing measures it again.
+    void Forget();
+
+    // The columns for a width of the window (bScrolls) or of the page, with
+    // the content marks' room (0 for none).
+    ListColumns Columns(int cxWidth, bool bScrolls, int cxMarks) const;
+    Row RowOf(CDC* pDC, const CFileInfo& record, const ListColumns& columns);
+
+private:
+    // The text's width with every digit as wide as the widest, so that no
+    // text of the same form is wider.
+    int WidestOfForm(CDC* pDC, std::string_view text);
+    // The text shortened to the room by shorten, when it is wider.
+    template <class Shorten>
+    bool FitText(CDC* pDC, std::string& text, int cxRoom, Shorten shorten);
+
+    TEXTMETRIC m_tm{};  // the font measured; zero until then
+    std::unique_ptr<CCharacterWidths> m_pWidths;
+    int m_cxWidestName = 0;
+    int m_cxDateTime = 0;
+    int m_cxWidestSize = 0;
+    int m_cxSizeLimit = 0;
+    std::vector<int> m_cxBytes;  // scratch for one text's character widths
+};
