@@ -21,7 +21,7 @@ constexpr int kMaxLinks = 40;  // as many as the system follows in one path
 // no system call makes a fresh name relative to a directory descriptor or
 // links a file to one.
 constexpr std::size_t kMaxTemporaryName = 32;
-constexpr std::string_view kTemporaryPrefix = ".veltrane-";
+constexpr std::string_view kTemporaryPrefix = ".saving-";
 constexpr std::size_t kRandomLetters = 12;
 static_assert(kTemporaryPrefix.size() + kRandomLetters <= kMaxTemporaryName);
 constexpr int kNameAttempts = 100;
