@@ -143,14 +143,7 @@ int main(int argc, char** argv) {
     const double collateSeconds = SecondsOf([&] { doc.BuildDuplicateList(); });
     const std::size_t heapAfter = HeapInUse();
 
-    std::size_t nRecords = 0;
-    POSITION pos = doc.m_mapNames.GetStartPosition();
-    while (pos != nullptr) {
-        const std::string* pKey = nullptr;
-        CObject* pList = nullptr;
-        doc.m_mapNames.GetNextAssoc(pos, pKey, pList);
-        nRecords += static_cast<std::size_t>(static_cast<CObList*>(pList)->GetCount());
-    }
+    const std::size_t nRecords = doc.RecordCount();
     const double bytesPerRecord =
         nRecords == 0 ? 0.0 : static_cast<double>(heapAfter - heapBefore) / nRecords;
     const double saveSeconds = SaveLargestList(workDir.empty() ? "/tmp" : workDir);

@@ -33,7 +33,7 @@ std::string DecimalText(unsigned __int128 value) {
 
 }  // namespace
 
-CFileInfo::CFileInfo() : m_strPath(NoFolder().m_strText), m_pFolder(&NoFolder()) {}
+CFileInfo::CFileInfo() : m_strPath(NoFolder().m_strText) {}
 
 CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
                      std::uint64_t dwSize, const CFolder& folder, bool bHighlighted)
@@ -42,8 +42,7 @@ CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
       m_wDate(wDate),
       m_dwSize(dwSize),
       m_strPath(folder.m_strText),
-      m_bHighlighted(bHighlighted),
-      m_pFolder(&folder) {}
+      m_bHighlighted(bHighlighted) {}
 
 std::string CFileInfo::DateTimeText() const {
     char text[64];
@@ -88,17 +87,15 @@ void CFileInfo::Serialize(CArchive& ar) {
     ar.Write(line.data(), line.size());
 }
 
-const std::string& CFileInfo::NativeName() const {
-    static const std::string none;
-    return m_pNativeName != nullptr ? *m_pNativeName : none;
+const CFolder& CFileInfo::Folder() const {
+    return CFolder::OfText(m_strPath);
 }
 
 CFileIdentity CFileInfo::Identity() const {
-    return {m_pFolder->m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
+    return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
 }
 
-void CFileInfo::SetOrigin(const std::string* pNativeName, std::uint64_t inode,
-                          std::int64_t mtimeNs) {
+void CFileInfo::SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs) {
     m_pNativeName = pNativeName;
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Object.h"
 #include "platform/os/FileIdentity.h"
@@ -36,12 +37,14 @@ public:
     void Serialize(CArchive& ar) override;
 
     // Where the file is and what it was when found, for deleting exactly it.
-    const CFolder& Folder() const { return *m_pFolder; }
+    const CFolder& Folder() const;
     // The name as the filesystem gave it, whatever becomes of m_strName.
     // Empty for a record that was not found on disk.
-    const std::string& NativeName() const;
+    std::string_view NativeName() const { return m_pNativeName; }
     CFileIdentity Identity() const;
-    void SetOrigin(const std::string* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
+    // pNativeName: the name's bytes, ended by a null, kept by the catalogue
+    // for as long as the record lives.
+    void SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
 
     std::string m_strName;
     std::uint16_t m_wTime = 0;
@@ -51,8 +54,9 @@ public:
     bool m_bHighlighted = false;
 
 private:
-    const CFolder* m_pFolder;
-    const std::string* m_pNativeName = nullptr;  // non-owning; the catalogue's key for the name
+    // The folder is the one whose text m_strPath is: a million records need
+    // no second pointer to it.
+    const char* m_pNativeName = "";  // non-owning; the catalogue keeps the name's bytes
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
 };

@@ -8,5 +8,7 @@ class CVeltraneDoc;
 // and shows the outcome. True when it completed, false when it was
 // cancelled. When memory or file descriptors run out the catalogue is
 // emptied, "Scan terminated early" shown and the failure thrown on. The
-// searching flag is cleared on every way out.
-bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress);
+// searching flag is cleared on every way out. nJobs: the threads the search
+// may use (1: the calling thread alone; 0: DefaultSearchJobs); the outcome is
+// the same with any number.
+bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs = 0);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
@@ -12,6 +16,7 @@
 
 class CArchive;
 class CFileInfo;
+class CRecordBlock;
 struct CFolder;
 
 // The catalogue: every file the last search found, filed under its name, and
@@ -27,9 +32,12 @@ public:
     std::string m_strDrives;  // the chosen drive letters, each followed by "\n"
     bool m_bDrivesChosen = false;
     bool m_bSearching = false;
-    int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
-    CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
-    CObList m_listDuplicates;   // records of names found twice or more; refers only
+    int m_nHighlighted = 0;  // highlighted records in m_listDuplicates
+    // name -> its records, newest first; owns them. A name found once holds
+    // its one record (a CFileInfo), a name found again its name list (a
+    // CObList of CFileInfo): NameListOf reads either.
+    CMapStringToOb m_mapNames;
+    CObList m_listDuplicates;  // records of names found twice or more; refers only
 
     // The states the commands follow.
     bool CanSearch() const { return m_bDrivesChosen && !m_bSearching; }
@@ -43,10 +51,26 @@ public:
     // drawing of any screenful costs the same however long the list is.
     POSITION DuplicateAt(int nIndex);
 
+    // The records filed under name, newest first; none when it was not found.
+    std::vector<CFileInfo*> RecordsNamed(std::string_view name) const;
+    // A value of m_mapNames as a name list; null for a name's one record.
+    static CObList* NameListOf(CObject* pValue);
+    // Every record filed since the catalogue was emptied.
+    std::size_t RecordCount() const { return m_nRecords; }
+
     // A directory to file records in; the catalogue keeps it until it is emptied.
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
     // Files one found entry under its name, at the head of that name's list.
     void AddFile(const FoundEntry& entry, const CFolder& folder);
+    // Takes over a directory's records, made elsewhere, before they are filed
+    // (and their folder); unfiled ones go with the catalogue. Returns the block.
+    CRecordBlock* AdoptRecords(std::unique_ptr<CFolder> folder,
+                               std::unique_ptr<CRecordBlock> records);
+    // Files an adopted record under name (its native name) of the given hash
+    // (CMapStringToOb::HashKey), at the head of that name's list.
+    void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
+    // Brings the map's slot for a name of this hash into the cache.
+    void PrefetchName(std::uint64_t hash) const { m_mapNames.Prefetch(hash); }
     void EmptyCatalogue();
     // Takes the record at pos out of both lists and destroys it.
     void RemoveRecord(POSITION pos);
@@ -65,9 +89,19 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // A name found twice or more, with its list, for the collation.
+    struct CDuplicatedName {
+        std::string_view name;
+        CObList* pList;
+    };
+
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
 
-    std::deque<CFolder> m_folders;  // stable addresses: records point into it
+    std::vector<std::unique_ptr<CFolder>> m_folders;      // records point into them
+    std::vector<std::unique_ptr<CRecordBlock>> m_blocks;  // every record
+    std::deque<CObList> m_nameLists;  // the name lists, made at a name's second record
+    std::vector<CDuplicatedName> m_duplicatedNames;  // in the order they became duplicated
+    std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;
     POSITION m_posCursor = nullptr;

@@ -24,6 +24,8 @@ using LastComponent = CDirectoryDescriptor::LastComponent;
 
 // Each read of a directory asks for at least this much.
 constexpr std::size_t kBatchBytes = 64 * 1024;
+// A stop request is looked at after this many entries: soon, and seldom enough to cost nothing.
+constexpr std::size_t kStopCheckInterval = 64;
 constexpr unsigned kEntryFields =
     STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_INO;
 
@@ -119,12 +121,36 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
     struct stat self;
     if (!opened.IsStill(dir, self))
         return false;
-    if (!m_entered.emplace(dir.device, dir.inode).second)
+    if (!Enter(dir))
         return false;
+    return ReadOpened(opened.Fd(), dir, self, isRoot, out, {}) == Outcome::listed;
+}
+
+CDirectorySearch::Outcome CDirectorySearch::Read(const CNativeDirectory& dir, bool isRoot,
+                                                 CDirectoryListing& out, std::stop_token stop) {
+    out.Clear();
+    out.m_device = dir.device;
+    const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
+    if (!opened.IsOpen())
+        return Outcome::unreachable;
+    struct stat self;
+    if (!opened.IsStill(dir, self))
+        return Outcome::unreachable;
+    return ReadOpened(opened.Fd(), dir, self, isRoot, out, stop);
+}
+
+bool CDirectorySearch::Enter(const CNativeDirectory& dir) {
+    return m_entered.emplace(dir.device, dir.inode).second;
+}
+
+CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDirectory& dir,
+                                                       const struct stat& self, bool isRoot,
+                                                       CDirectoryListing& out,
+                                                       const std::stop_token& stop) {
     std::size_t used = 0;
-    if (!ReadWhole(opened.Fd(), m_buffer, used))
-        return false;
-    const bool readOnlyVolume = IsOnReadOnlyVolume(opened.Fd());
+    if (!ReadWhole(fd, m_buffer, used))
+        return Outcome::unreadable;
+    const bool readOnlyVolume = IsOnReadOnlyVolume(fd);
 
     // Room for every entry and name that may be kept, made before the first
     // is added, so that adding never moves a name an entry points to.
@@ -156,13 +182,18 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
             {kAttrDirectory, packed.time, packed.date, 0, "..", parentInode, mtimeNs});
     }
 
+    std::size_t nStatted = 0;
     for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
         const struct dirent64& entry = EntryAt(m_buffer, offset);
         if (IsHidden(entry.d_name) || !MayBeFileOrDirectory(entry.d_type))
             continue;
+        if (++nStatted % kStopCheckInterval == 0 && stop.stop_requested()) {
+            out.Clear();
+            return Outcome::unreadable;
+        }
         struct statx st;
-        if (::statx(opened.Fd(), entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields,
-                    &st) != 0) {
+        if (::statx(fd, entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields, &st) !=
+            0) {
             continue;  // gone since the directory was read
         }
         const bool isDirectory = S_ISDIR(st.stx_mode);
@@ -190,5 +221,5 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
         found.mtimeNs = NanosecondsOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
         out.m_entries.push_back(found);
     }
-    return true;
+    return Outcome::listed;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,8 @@
 
 #include "platform/os/FoundEntry.h"
 #include "platform/os/NativeDirectory.h"
+
+struct stat;
 
 // The entries of one directory, read whole. Names point into the listing.
 class CDirectoryListing {
@@ -46,7 +49,25 @@ public:
     // already listed in this search lists as empty; returns false then.
     bool List(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out);
 
+    // What reading a directory without entering it gave.
+    enum class Outcome {
+        unreachable,  // not opened, or no longer the directory found: not entered
+        listed,       // read whole
+        unreadable,   // opened, but its entries could not be read: lists as empty
+    };
+    // List without the mark that keeps a search from listing a directory
+    // twice, for reading ahead on another thread: the search marks what it
+    // walks into with Enter, in its own order. Each thread reads with a
+    // search of its own. A stop request ends the reading early (unreadable).
+    Outcome Read(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out,
+                 std::stop_token stop = {});
+    // Marks dir as entered in this search; false when it already was.
+    bool Enter(const CNativeDirectory& dir);
+
 private:
+    Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
+                       CDirectoryListing& out, const std::stop_token& stop);
+
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;  // (device, inode)
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted

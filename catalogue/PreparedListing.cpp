@@ -1,0 +1,102 @@
+#include "catalogue/PreparedListing.h"
+
+#include <string_view>
+
+#include "catalogue/FileInfo.h"
+#include "catalogue/ListingJob.h"
+#include "platform/core/MapStringToOb.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr std::string_view kAllFiles = "*.*";
+
+bool IsDotEntry(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+std::string DirectoryPart(const std::string& strSpec) {
+    return strSpec.substr(0, strSpec.size() - kAllFiles.size());
+}
+
+// A subdirectory's spec: the parent's directory part, the name, "\*.*",
+// lowered as the walk lowers it.
+std::string SubdirectorySpec(const std::string& strParentSpec, std::string_view name) {
+    std::string spec;
+    spec.reserve(strParentSpec.size() + name.size() + 1);
+    spec.append(strParentSpec, 0, strParentSpec.size() - kAllFiles.size());
+    spec.append(name).append("\\").append(kAllFiles);
+    AnsiLower(spec);
+    return spec;
+}
+
+bool HasFiles(const CDirectoryListing& listing) {
+    for (const FoundEntry& entry : listing.Entries()) {
+        if ((entry.attribute & kAttrDirectory) == 0)
+            return true;
+    }
+    return false;
+}
+
+void PrepareFiles(const CListingJob& job, const CDirectoryListing& listing,
+                  CPreparedListing& prepared) {
+    if (!HasFiles(listing))
+        return;
+    prepared.folder = std::make_unique<CFolder>(CFolder{DirectoryPart(job.strSpec), job.native});
+    prepared.records = std::make_unique<CRecordBlock>(*prepared.folder, listing.Entries());
+    const std::size_t nFiles = prepared.records->Count();
+    prepared.files.reserve(nFiles);
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        const std::string_view name = prepared.records->Record(i).NativeName();
+        prepared.files.push_back(
+            {CMapStringToOb::HashKey(name), name.data(), static_cast<std::uint32_t>(name.size())});
+    }
+}
+
+void PrepareSubdirectories(const std::shared_ptr<CListingJob>& job,
+                           const CDirectoryListing& listing, CPreparedListing& prepared) {
+    std::size_t nFilesBefore = 0;
+    for (const FoundEntry& entry : listing.Entries()) {
+        if ((entry.attribute & kAttrDirectory) == 0) {
+            ++nFilesBefore;
+            continue;
+        }
+        if (IsDotEntry(entry.name))
+            continue;
+        auto sub = std::make_shared<CListingJob>();
+        sub->native = listing.Subdirectory(job->native, entry);
+        sub->strSpec = SubdirectorySpec(job->strSpec, entry.name);
+        sub->parent = job;
+        sub->nIndex = static_cast<std::uint32_t>(prepared.subdirectories.size());
+        sub->nDepth = job->nDepth + 1;
+        prepared.subdirectories.push_back({std::move(sub), nFilesBefore});
+    }
+}
+
+}  // namespace
+
+std::size_t CPreparedListing::Bytes() const {
+    std::size_t bytes = sizeof *this + files.capacity() * sizeof(CPreparedFile) +
+                        subdirectories.capacity() * sizeof(CPreparedSubdirectory);
+    if (records)
+        bytes += records->Bytes() + sizeof(CFolder) + 2 * folder->m_strText.size();
+    for (const CPreparedSubdirectory& sub : subdirectories)
+        bytes += sizeof(CListingJob) + sub.job->native.path.size() + sub.job->strSpec.size();
+    return bytes;
+}
+
+CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
+                                const std::shared_ptr<CListingJob>& job, std::stop_token stop) {
+    CPreparedListing prepared;
+    try {
+        prepared.outcome = search.Read(job->native, job->bDriveRoot, scratch, stop);
+        if (prepared.outcome == CDirectorySearch::Outcome::listed) {
+            PrepareFiles(*job, scratch, prepared);
+            PrepareSubdirectories(job, scratch, prepared);
+        }
+    } catch (...) {
+        prepared = CPreparedListing{};
+        prepared.failure = std::current_exception();
+    }
+    return prepared;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "catalogue/Folder.h"
+#include "catalogue/RecordBlock.h"
+#include "platform/os/DirectorySearch.h"
+
+struct CListingJob;
+
+// A file of a prepared listing, as the walk files it: its name and the
+// name's hash, so that filing needs no look at the record itself.
+struct CPreparedFile {
+    std::uint64_t hash;
+    const char* pName;  // the record's native name, in its block
+    std::uint32_t nLength;
+};
+
+// A subdirectory of a prepared listing and where it stands among the files.
+struct CPreparedSubdirectory {
+    std::shared_ptr<CListingJob> job;
+    std::size_t nFilesBefore;  // the listing's files that come before it
+};
+
+// One directory made ready for the walk: its files as records with their
+// names' hashes, its subdirectories with the texts the walk will show for
+// them, all in the directory's own order ("." and ".." left out: the walk
+// passes them by). Whatever listing threw is kept, to be thrown again on the
+// walk's thread when the walk reaches the directory.
+struct CPreparedListing {
+    CDirectorySearch::Outcome outcome = CDirectorySearch::Outcome::unreachable;
+    std::exception_ptr failure;
+    std::unique_ptr<CFolder> folder;  // null when there is no file
+    std::unique_ptr<CRecordBlock> records;
+    std::vector<CPreparedFile> files;
+    std::vector<CPreparedSubdirectory> subdirectories;
+
+    // The memory the listing holds, roughly, in bytes.
+    std::size_t Bytes() const;
+};
+
+// Lists job's directory with search (never marking it entered) and prepares
+// it. scratch is the thread's listing, reused from one directory to the next.
+// A stop request ends it early. Failures are kept in the result, not thrown.
+CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
+                                const std::shared_ptr<CListingJob>& job, std::stop_token stop);

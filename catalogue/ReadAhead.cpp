@@ -1,0 +1,156 @@
+#include "catalogue/ReadAhead.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far workers may run ahead of a walk that does not come: directories
+// listed and not yet taken, and their memory. The walk takes them in order,
+// so a few thousand keep every worker busy however the tree is shaped.
+constexpr std::size_t kMaxWaitingListings = 4096;
+constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
+
+}  // namespace
+
+CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch) : m_walkSearch(walkSearch) {
+    if (nWorkers > 0)
+        m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
+}
+
+CReadAhead::~CReadAhead() {
+    m_pool.reset();
+}
+
+unsigned CReadAhead::Workers() const {
+    return m_pool ? m_pool->Size() : 0;
+}
+
+std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::string strSpec) {
+    auto job = std::make_shared<CListingJob>();
+    job->native = std::move(native);
+    job->strSpec = std::move(strSpec);
+    job->bDriveRoot = true;
+    job->nIndex = m_nRoots++;
+    return job;
+}
+
+CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
+    std::unique_lock lock(m_mutex);
+    if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
+        job->state = CListingJob::State::listing;
+        lock.unlock();
+        CPreparedListing listing = PrepareListing(m_walkSearch, m_walkScratch, job, {});
+        lock.lock();
+        job->state = CListingJob::State::taken;
+        Queue(listing.subdirectories);
+        return listing;
+    }
+    m_bWalkWaiting = true;
+    m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
+    m_bWalkWaiting = false;
+    const bool bWasHeld = !WorkersMayGoOn();
+    job->state = CListingJob::State::taken;
+    CPreparedListing listing = std::move(job->result);
+    --m_nWaiting;
+    m_nWaitingBytes -= std::min(m_nWaitingBytes, listing.Bytes());
+    if (bWasHeld && WorkersMayGoOn())
+        m_workToDo.notify_all();
+    return listing;
+}
+
+void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories) {
+    std::vector<std::shared_ptr<CListingJob>> jobs;
+    for (const CPreparedSubdirectory& sub : subdirectories)
+        jobs.push_back(sub.job);
+    std::vector<CPreparedListing> discarded;
+    {
+        const std::lock_guard lock(m_mutex);
+        AbandonLocked(std::move(jobs), discarded);
+        m_workToDo.notify_all();
+    }
+    // The discarded listings' records go here, outside the lock.
+}
+
+void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
+                               std::vector<CPreparedListing>& discarded) {
+    while (!jobs.empty()) {
+        const std::shared_ptr<CListingJob> job = std::move(jobs.back());
+        jobs.pop_back();
+        const CListingJob::State was = job->state;
+        job->state = CListingJob::State::abandoned;
+        if (was != CListingJob::State::done)
+            continue;  // a worker listing it discards what it lists
+        for (const CPreparedSubdirectory& sub : job->result.subdirectories)
+            jobs.push_back(sub.job);
+        --m_nWaiting;
+        m_nWaitingBytes -= std::min(m_nWaitingBytes, job->result.Bytes());
+        discarded.push_back(std::move(job->result));
+    }
+}
+
+bool CReadAhead::WorkersMayGoOn() const {
+    return m_nWaiting < kMaxWaitingListings && m_nWaitingBytes < kMaxWaitingBytes;
+}
+
+std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
+    while (!m_queue.empty()) {
+        std::pop_heap(m_queue.begin(), m_queue.end(), WalkOrderLater{});
+        std::shared_ptr<CListingJob> job = std::move(m_queue.back());
+        m_queue.pop_back();
+        if (job->state == CListingJob::State::queued)
+            return job;
+    }
+    return nullptr;
+}
+
+void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
+    if (!m_pool || subdirectories.empty())
+        return;
+    for (const CPreparedSubdirectory& sub : subdirectories) {
+        m_queue.push_back(sub.job);
+        std::push_heap(m_queue.begin(), m_queue.end(), WalkOrderLater{});
+    }
+    if (subdirectories.size() == 1) {
+        m_workToDo.notify_one();
+    } else {
+        m_workToDo.notify_all();
+    }
+}
+
+void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
+    if (job->state == CListingJob::State::abandoned)
+        return;  // result goes with this call, its subdirectories never queued
+    m_nWaitingBytes += result.Bytes();
+    ++m_nWaiting;
+    job->result = std::move(result);
+    job->state = CListingJob::State::done;
+    Queue(job->result.subdirectories);
+    if (m_bWalkWaiting)
+        m_listed.notify_one();
+}
+
+void CReadAhead::Work(std::stop_token stop) {
+    CDirectorySearch search;
+    CDirectoryListing scratch;
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        if (!m_workToDo.wait(lock, stop, [&] { return WorkersMayGoOn() && !m_queue.empty(); }))
+            return;
+        const std::shared_ptr<CListingJob> job = NextQueued();
+        if (!job)
+            continue;
+        // A directory met twice (a bind mount, a tree changed meanwhile) is
+        // listed once ahead; the walk lists the other itself if it enters it.
+        if (!m_seen.emplace(job->native.device, job->native.inode).second) {
+            job->state = CListingJob::State::skipped;
+            continue;
+        }
+        job->state = CListingJob::State::listing;
+        lock.unlock();
+        CPreparedListing result = PrepareListing(search, scratch, job, stop);
+        lock.lock();
+        if (stop.stop_requested())
+            return;  // result goes with the search
+        Finish(job, std::move(result));
+    }
+}

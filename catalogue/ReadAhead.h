@@ -1,0 +1,75 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/ListingJob.h"
+#include "platform/os/DirectorySearch.h"
+#include "platform/os/WorkerPool.h"
+
+// Lists and prepares directories ahead of the walk on worker threads, so that
+// when the walk enters a directory its listing is usually ready. The walk
+// asks for each directory's listing in its own order (Take); workers take
+// the directories the walk will reach first. A directory the walk needs
+// that no worker has started is listed by the walk itself, so the walk never
+// waits for a queue. Workers stop while the listings waiting for the walk
+// pass a bound (in directories and in bytes), and at once when the
+// read-ahead goes; no worker outlives it. Workers touch nothing but their
+// own listings.
+class CReadAhead {
+public:
+    // nWorkers 0: every listing is made on the walk's thread, when taken.
+    // walkSearch lists on the walk's thread.
+    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch);
+    ~CReadAhead();
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+
+    // A drive's root, to take first.
+    std::shared_ptr<CListingJob> RootJob(CNativeDirectory native, std::string strSpec);
+    // The listing of job's directory: ready, waited for while a worker
+    // lists it, or made here. Its subdirectories are queued for the workers.
+    CPreparedListing Take(const std::shared_ptr<CListingJob>& job);
+    // The walk will not enter these subdirectories, nor anything below them.
+    void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories);
+
+    unsigned Workers() const;
+
+private:
+    struct WalkOrderLater {
+        bool operator()(const std::shared_ptr<CListingJob>& a,
+                        const std::shared_ptr<CListingJob>& b) const {
+            return WalkReachesFirst(*b, *a);
+        }
+    };
+
+    void Work(std::stop_token stop);
+    bool WorkersMayGoOn() const;
+    std::shared_ptr<CListingJob> NextQueued();
+    void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
+    void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
+    void AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
+                       std::vector<CPreparedListing>& discarded);
+
+    CDirectorySearch& m_walkSearch;
+    CDirectoryListing m_walkScratch;
+    std::uint32_t m_nRoots = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_workToDo;                    // workers wait here
+    std::condition_variable_any m_listed;                      // the walk waits here
+    std::vector<std::shared_ptr<CListingJob>> m_queue;         // a heap: the walk's next first
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;  // (device, inode) workers listed
+    std::size_t m_nWaiting = 0;                                // listings done and not yet taken
+    std::size_t m_nWaitingBytes = 0;                           // their memory
+    bool m_bWalkWaiting = false;
+    std::optional<CWorkerPool> m_pool;  // last: its workers go first
+};

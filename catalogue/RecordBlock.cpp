@@ -1,0 +1,57 @@
+#include "catalogue/RecordBlock.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "catalogue/FileInfo.h"
+
+CRecordBlock::CRecordBlock(const CFolder& folder, const std::vector<FoundEntry>& entries) {
+    std::size_t nFiles = 0;
+    std::size_t nNameBytes = 0;
+    for (const FoundEntry& entry : entries) {
+        if ((entry.attribute & kAttrDirectory) == 0) {
+            ++nFiles;
+            nNameBytes += entry.name.size() + 1;
+        }
+    }
+    m_nBytes = nFiles * sizeof(CFileInfo) + nNameBytes;
+    m_memory = std::make_unique_for_overwrite<std::byte[]>(m_nBytes);
+    char* pName = reinterpret_cast<char*>(m_memory.get() + nFiles * sizeof(CFileInfo));
+    try {
+        for (const FoundEntry& entry : entries) {
+            if ((entry.attribute & kAttrDirectory) != 0)
+                continue;
+            std::memcpy(pName, entry.name.data(), entry.name.size());
+            pName[entry.name.size()] = '\0';
+            CFileInfo* pRecord = new (Records() + m_nRecords) CFileInfo(
+                std::string(entry.name), entry.time, entry.date, entry.size, folder, false);
+            ++m_nRecords;
+            pRecord->SetOrigin(pName, entry.inode, entry.mtimeNs);
+            pName += entry.name.size() + 1;
+        }
+    } catch (...) {
+        while (m_nRecords > 0)
+            Records()[--m_nRecords].~CFileInfo();
+        throw;
+    }
+}
+
+CRecordBlock::~CRecordBlock() {
+    CFileInfo* pRecords = Records();
+    for (std::size_t i = 0; i < m_nRecords; ++i)
+        pRecords[i].~CFileInfo();
+}
+
+CFileInfo* CRecordBlock::Records() {
+    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.get()));
+}
+
+CFileInfo& CRecordBlock::Record(std::size_t nIndex) {
+    return Records()[nIndex];
+}
+
+void CRecordBlock::DestroyRecord(CFileInfo& record) {
+    record.~CFileInfo();
+    new (&record) CFileInfo();
+}
