@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ struct CListingJob {
     std::uint32_t nDepth = 0;
 
     State state = State::queued;
+    // Set, besides the state, when a worker's listing is done: the walk
+    // looks at it without the lock while it waits a moment for the listing.
+    std::atomic<bool> bListed = false;
     CPreparedListing result;
 };
 

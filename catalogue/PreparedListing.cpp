@@ -38,12 +38,12 @@ bool HasFiles(const CDirectoryListing& listing) {
     return false;
 }
 
-void PrepareFiles(const CListingJob& job, const CDirectoryListing& listing,
+void PrepareFiles(const CListingJob& job, const CDirectoryListing& listing, CRecordArena& arena,
                   CPreparedListing& prepared) {
     if (!HasFiles(listing))
         return;
     prepared.folder = std::make_unique<CFolder>(CFolder{DirectoryPart(job.strSpec), job.native});
-    prepared.records = std::make_unique<CRecordBlock>(*prepared.folder, listing.Entries());
+    prepared.records = std::make_unique<CRecordBlock>(arena, *prepared.folder, listing.Entries());
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
     for (std::size_t i = 0; i < nFiles; ++i) {
@@ -86,12 +86,13 @@ std::size_t CPreparedListing::Bytes() const {
 }
 
 CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
-                                const std::shared_ptr<CListingJob>& job, std::stop_token stop) {
+                                CRecordArena& arena, const std::shared_ptr<CListingJob>& job,
+                                std::stop_token stop) {
     CPreparedListing prepared;
     try {
         prepared.outcome = search.Read(job->native, job->bDriveRoot, scratch, stop);
         if (prepared.outcome == CDirectorySearch::Outcome::listed) {
-            PrepareFiles(*job, scratch, prepared);
+            PrepareFiles(*job, scratch, arena, prepared);
             PrepareSubdirectories(job, scratch, prepared);
         }
     } catch (...) {

@@ -45,7 +45,9 @@ struct CPreparedListing {
 };
 
 // Lists job's directory with search (never marking it entered) and prepares
-// it. scratch is the thread's listing, reused from one directory to the next.
+// it. scratch is the thread's listing, reused from one directory to the next;
+// the records come from the thread's arena.
 // A stop request ends it early. Failures are kept in the result, not thrown.
 CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
-                                const std::shared_ptr<CListingJob>& job, std::stop_token stop);
+                                CRecordArena& arena, const std::shared_ptr<CListingJob>& job,
+                                std::stop_token stop);

@@ -1,6 +1,8 @@
 #include "catalogue/ReadAhead.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -9,6 +11,20 @@ namespace {
 // so a few thousand keep every worker busy however the tree is shaped.
 constexpr std::size_t kMaxWaitingListings = 4096;
 constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
+// A worker's listing is usually a few microseconds from done when the walk
+// asks for it: the walk looks again for this long before it sleeps, since
+// sleeping and waking for every directory would cost more than the listing.
+constexpr std::chrono::microseconds kWalkSpin{50};
+
+bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (!job.bListed.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -39,22 +55,24 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
         job->state = CListingJob::State::listing;
         lock.unlock();
-        CPreparedListing listing = PrepareListing(m_walkSearch, m_walkScratch, job, {});
+        CPreparedListing listing =
+            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {});
         lock.lock();
         job->state = CListingJob::State::taken;
         Queue(listing.subdirectories);
         return listing;
     }
-    m_bWalkWaiting = true;
-    m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
-    m_bWalkWaiting = false;
-    const bool bWasHeld = !WorkersMayGoOn();
+    if (job->state != CListingJob::State::done) {
+        lock.unlock();
+        ListedWithin(*job, kWalkSpin);
+        lock.lock();
+        m_bWalkWaiting = true;
+        m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
+        m_bWalkWaiting = false;
+    }
     job->state = CListingJob::State::taken;
     CPreparedListing listing = std::move(job->result);
-    --m_nWaiting;
-    m_nWaitingBytes -= std::min(m_nWaitingBytes, listing.Bytes());
-    if (bWasHeld && WorkersMayGoOn())
-        m_workToDo.notify_all();
+    Release(listing);
     return listing;
 }
 
@@ -82,21 +100,44 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
             continue;  // a worker listing it discards what it lists
         for (const CPreparedSubdirectory& sub : job->result.subdirectories)
             jobs.push_back(sub.job);
-        --m_nWaiting;
-        m_nWaitingBytes -= std::min(m_nWaitingBytes, job->result.Bytes());
+        Release(job->result);
         discarded.push_back(std::move(job->result));
     }
 }
 
 bool CReadAhead::WorkersMayGoOn() const {
-    return m_nWaiting < kMaxWaitingListings && m_nWaitingBytes < kMaxWaitingBytes;
+    return !m_bHeld;
+}
+
+void CReadAhead::Hold(const CPreparedListing& waiting) {
+    ++m_nWaiting;
+    m_nWaitingBytes += waiting.Bytes();
+    if (m_nWaiting >= kMaxWaitingListings || m_nWaitingBytes >= kMaxWaitingBytes)
+        m_bHeld = true;
+}
+
+void CReadAhead::Release(const CPreparedListing& taken) {
+    --m_nWaiting;
+    m_nWaitingBytes -= std::min(m_nWaitingBytes, taken.Bytes());
+    // Held workers go on only when half the bound is free again: waking one
+    // worker for each listing taken would leave one worker at work at a time.
+    if (m_bHeld && m_nWaiting <= kMaxWaitingListings / 2 &&
+        m_nWaitingBytes <= kMaxWaitingBytes / 2) {
+        m_bHeld = false;
+        m_workToDo.notify_all();
+    }
 }
 
 std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
     while (!m_queue.empty()) {
-        std::pop_heap(m_queue.begin(), m_queue.end(), WalkOrderLater{});
-        std::shared_ptr<CListingJob> job = std::move(m_queue.back());
-        m_queue.pop_back();
+        std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
+        CRun& run = *m_queue.back();
+        std::shared_ptr<CListingJob> job = run.jobs[run.nNext++];
+        if (run.nNext == run.jobs.size()) {
+            m_queue.pop_back();
+        } else {
+            std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
+        }
         if (job->state == CListingJob::State::queued)
             return job;
     }
@@ -106,10 +147,12 @@ std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
 void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
     if (!m_pool || subdirectories.empty())
         return;
-    for (const CPreparedSubdirectory& sub : subdirectories) {
-        m_queue.push_back(sub.job);
-        std::push_heap(m_queue.begin(), m_queue.end(), WalkOrderLater{});
-    }
+    auto run = std::make_unique<CRun>();
+    run->jobs.reserve(subdirectories.size());
+    for (const CPreparedSubdirectory& sub : subdirectories)
+        run->jobs.push_back(sub.job);
+    m_queue.push_back(std::move(run));
+    std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
     if (subdirectories.size() == 1) {
         m_workToDo.notify_one();
     } else {
@@ -120,10 +163,10 @@ void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories)
 void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
     if (job->state == CListingJob::State::abandoned)
         return;  // result goes with this call, its subdirectories never queued
-    m_nWaitingBytes += result.Bytes();
-    ++m_nWaiting;
     job->result = std::move(result);
+    Hold(job->result);
     job->state = CListingJob::State::done;
+    job->bListed.store(true, std::memory_order_release);
     Queue(job->result.subdirectories);
     if (m_bWalkWaiting)
         m_listed.notify_one();
@@ -132,9 +175,11 @@ void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListin
 void CReadAhead::Work(std::stop_token stop) {
     CDirectorySearch search;
     CDirectoryListing scratch;
+    CRecordArena arena;
     std::unique_lock lock(m_mutex);
     while (true) {
-        if (!m_workToDo.wait(lock, stop, [&] { return WorkersMayGoOn() && !m_queue.empty(); }))
+        const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
+        if (!mayTake() && !m_workToDo.wait(lock, stop, mayTake))
             return;
         const std::shared_ptr<CListingJob> job = NextQueued();
         if (!job)
@@ -147,7 +192,7 @@ void CReadAhead::Work(std::stop_token stop) {
         }
         job->state = CListingJob::State::listing;
         lock.unlock();
-        CPreparedListing result = PrepareListing(search, scratch, job, stop);
+        CPreparedListing result = PrepareListing(search, scratch, arena, job, stop);
         lock.lock();
         if (stop.stop_requested())
             return;  // result goes with the search

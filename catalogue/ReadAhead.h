@@ -5,9 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,15 +44,24 @@ public:
     unsigned Workers() const;
 
 private:
-    struct WalkOrderLater {
-        bool operator()(const std::shared_ptr<CListingJob>& a,
-                        const std::shared_ptr<CListingJob>& b) const {
-            return WalkReachesFirst(*b, *a);
+    // The subdirectories of one listing, queued together: they come one
+    // after the other in the walk's order, so the queue orders runs, not
+    // single directories, and stays a few dozen long however many wait.
+    struct CRun {
+        std::vector<std::shared_ptr<CListingJob>> jobs;
+        std::size_t nNext = 0;
+    };
+    struct RunLater {
+        bool operator()(const std::unique_ptr<CRun>& a, const std::unique_ptr<CRun>& b) const {
+            return WalkReachesFirst(*b->jobs[b->nNext], *a->jobs[a->nNext]);
         }
     };
 
     void Work(std::stop_token stop);
     bool WorkersMayGoOn() const;
+    // Counts a listing that waits for the walk, or one the walk took.
+    void Hold(const CPreparedListing& waiting);
+    void Release(const CPreparedListing& taken);
     std::shared_ptr<CListingJob> NextQueued();
     void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
     void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
@@ -61,15 +70,17 @@ private:
 
     CDirectorySearch& m_walkSearch;
     CDirectoryListing m_walkScratch;
+    CRecordArena m_walkArena;
     std::uint32_t m_nRoots = 0;
 
     mutable std::mutex m_mutex;
-    std::condition_variable_any m_workToDo;                    // workers wait here
-    std::condition_variable_any m_listed;                      // the walk waits here
-    std::vector<std::shared_ptr<CListingJob>> m_queue;         // a heap: the walk's next first
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;  // (device, inode) workers listed
-    std::size_t m_nWaiting = 0;                                // listings done and not yet taken
-    std::size_t m_nWaitingBytes = 0;                           // their memory
+    std::condition_variable_any m_workToDo;      // workers wait here
+    std::condition_variable_any m_listed;        // the walk waits here
+    std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
+    std::unordered_set<CDirectoryKey, CDirectoryKeyHash> m_seen;  // what workers listed
+    std::size_t m_nWaiting = 0;                                   // listings done and not yet taken
+    std::size_t m_nWaitingBytes = 0;                              // their memory
+    bool m_bHeld = false;  // workers wait: too much is waiting
     bool m_bWalkWaiting = false;
     std::optional<CWorkerPool> m_pool;  // last: its workers go first
 };

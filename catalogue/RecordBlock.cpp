@@ -6,7 +6,8 @@
 
 #include "catalogue/FileInfo.h"
 
-CRecordBlock::CRecordBlock(const CFolder& folder, const std::vector<FoundEntry>& entries) {
+CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder& folder,
+                           const std::vector<FoundEntry>& entries) {
     std::size_t nFiles = 0;
     std::size_t nNameBytes = 0;
     for (const FoundEntry& entry : entries) {
@@ -16,8 +17,8 @@ CRecordBlock::CRecordBlock(const CFolder& folder, const std::vector<FoundEntry>&
         }
     }
     m_nBytes = nFiles * sizeof(CFileInfo) + nNameBytes;
-    m_memory = std::make_unique_for_overwrite<std::byte[]>(m_nBytes);
-    char* pName = reinterpret_cast<char*>(m_memory.get() + nFiles * sizeof(CFileInfo));
+    m_memory = arena.Allocate(m_nBytes);
+    char* pName = reinterpret_cast<char*>(m_memory.pMemory + nFiles * sizeof(CFileInfo));
     try {
         for (const FoundEntry& entry : entries) {
             if ((entry.attribute & kAttrDirectory) != 0)
@@ -44,7 +45,7 @@ CRecordBlock::~CRecordBlock() {
 }
 
 CFileInfo* CRecordBlock::Records() {
-    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.get()));
+    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.pMemory));
 }
 
 CFileInfo& CRecordBlock::Record(std::size_t nIndex) {

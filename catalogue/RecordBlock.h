@@ -4,21 +4,23 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/RecordArena.h"
 #include "platform/os/FoundEntry.h"
 
 class CFileInfo;
 struct CFolder;
 
-// The records of one directory's files, made together: one block of memory
+// The records of one directory's files, made together: one piece of an arena
 // holds the records and their native names, so a million records cost a few
-// tens of thousands of allocations, not millions. A block may be made on any
-// thread; the catalogue adopts it with the records it files, and the records
-// live until the block goes.
+// dozen allocations, not millions. A block may be made on any thread; the
+// catalogue adopts it with the records it files, and the records live until
+// the block goes.
 class CRecordBlock {
 public:
     // A record for each entry that is not a directory, in the entries'
     // order, found in folder (which must outlive the block).
-    CRecordBlock(const CFolder& folder, const std::vector<FoundEntry>& entries);
+    CRecordBlock(CRecordArena& arena, const CFolder& folder,
+                 const std::vector<FoundEntry>& entries);
     ~CRecordBlock();
     CRecordBlock(const CRecordBlock&) = delete;
     CRecordBlock& operator=(const CRecordBlock&) = delete;
@@ -35,7 +37,7 @@ public:
 private:
     CFileInfo* Records();
 
-    std::unique_ptr<std::byte[]> m_memory;  // the records, then their names, each ended by a null
-    std::size_t m_nRecords = 0;             // records made so far
+    CRecordArena::CPiece m_memory;  // the records, then their names, each ended by a null
+    std::size_t m_nRecords = 0;     // records made so far
     std::size_t m_nBytes = 0;
 };

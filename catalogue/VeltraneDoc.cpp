@@ -34,6 +34,14 @@ std::uint64_t FoldedPrefix(std::string_view name) {
     return prefix;
 }
 
+// Room for one more element, made before anything else changes so that the
+// adding itself cannot fail; grows as push_back would.
+template <typename T>
+void ReserveOneMore(std::vector<T>& vector) {
+    if (vector.size() == vector.capacity())
+        vector.reserve(std::max<std::size_t>(16, 2 * vector.capacity()));
+}
+
 }  // namespace
 
 CVeltraneDoc::CVeltraneDoc() : m_mapNames(kBlockSize), m_listDuplicates(kBlockSize) {}
@@ -72,7 +80,7 @@ void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
     FoundEntry file = entry;
     file.attribute &= static_cast<std::uint8_t>(~kAttrDirectory);
     CRecordBlock* pBlock = AdoptRecords(
-        nullptr, std::make_unique<CRecordBlock>(folder, std::vector<FoundEntry>{file}));
+        nullptr, std::make_unique<CRecordBlock>(m_arena, folder, std::vector<FoundEntry>{file}));
     CFileInfo& record = pBlock->Record(0);
     FileRecord(record, record.NativeName(), CMapStringToOb::HashKey(record.NativeName()));
 }
@@ -82,8 +90,8 @@ CRecordBlock* CVeltraneDoc::AdoptRecords(std::unique_ptr<CFolder> folder,
     if (!records)
         return nullptr;
     // Room first, so that neither is lost when memory runs out.
-    m_folders.reserve(m_folders.size() + 1);
-    m_blocks.reserve(m_blocks.size() + 1);
+    ReserveOneMore(m_folders);
+    ReserveOneMore(m_blocks);
     if (folder)
         m_folders.push_back(std::move(folder));
     return m_blocks.emplace_back(std::move(records)).get();
@@ -104,7 +112,7 @@ void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uin
         return;
     }
     // The name's second record: now it gets its name list.
-    m_duplicatedNames.reserve(m_duplicatedNames.size() + 1);
+    ReserveOneMore(m_duplicatedNames);
     CObList& list = m_nameLists.emplace_back(kBlockSize);
     list.AddHead(rValue);
     list.AddHead(&record);
@@ -121,6 +129,7 @@ void CVeltraneDoc::EmptyCatalogue() {
     m_mapNames.RemoveAll();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
+    m_arena = CRecordArena();
     m_folders.clear();
     m_folders.shrink_to_fit();
     m_nRecords = 0;

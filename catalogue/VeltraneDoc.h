@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/RecordArena.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/ObList.h"
@@ -99,6 +100,7 @@ private:
 
     std::vector<std::unique_ptr<CFolder>> m_folders;      // records point into them
     std::vector<std::unique_ptr<CRecordBlock>> m_blocks;  // every record
+    CRecordArena m_arena;                                 // for the records AddFile makes
     std::deque<CObList> m_nameLists;  // the name lists, made at a name's second record
     std::vector<CDuplicatedName> m_duplicatedNames;  // in the order they became duplicated
     std::size_t m_nRecords = 0;

@@ -36,6 +36,8 @@ constexpr const char* kUsage =
     "\n"
     "  --save FILE  write the list to FILE in Veltrane's saved-list format,\n"
     "               the same bytes Save File List writes, instead of printing it\n"
+    "  --jobs N     use N threads to read the directories (1: one thread; by\n"
+    "               default as many as there are processors, up to 16)\n"
     "  --help       show this help\n"
     "\n"
     "The counts line goes to standard error, and so does the progress when\n"
@@ -50,8 +52,21 @@ public:
 struct Request {
     bool bHelp = false;
     std::optional<std::string> savePath;
+    unsigned nJobs = 0;  // 0: the default
     std::vector<CDrive> drives;
 };
+
+// A number of threads from 1 to 1024.
+unsigned ParseJobs(const std::string& text) {
+    unsigned long n = 0;
+    const bool bDigits = !text.empty() && text.size() <= 4 &&
+                         text.find_first_not_of("0123456789") == std::string::npos;
+    if (bDigits)
+        n = std::stoul(text);
+    if (n < 1 || n > 1024)
+        throw UsageError("--jobs takes a number of threads from 1 to 1024, not '" + text + "'");
+    return static_cast<unsigned>(n);
+}
 
 Request ParseRequest(const std::vector<std::string>& args) {
     Request request;
@@ -68,6 +83,12 @@ Request ParseRequest(const std::vector<std::string>& args) {
             request.savePath = args[++i];
         } else if (arg.rfind("--save=", 0) == 0) {
             request.savePath = arg.substr(7);
+        } else if (arg == "--jobs") {
+            if (i + 1 == args.size())
+                throw UsageError("--jobs needs a number of threads");
+            request.nJobs = ParseJobs(args[++i]);
+        } else if (arg.rfind("--jobs=", 0) == 0) {
+            request.nJobs = ParseJobs(arg.substr(7));
         } else if (arg == "--") {
             for (++i; i < args.size(); ++i)
                 dirs.push_back(ParseDriveArgument(args[i]));
@@ -160,7 +181,7 @@ int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::
     doc.m_strDrives = ChosenDrives(request.drives);
     doc.m_bDrivesChosen = true;
     ProgressLine progress(err, bShowProgress);
-    RunSearch(doc, progress);
+    RunSearch(doc, progress, request.nJobs);
     progress.Clear();
 
     if (request.savePath) {

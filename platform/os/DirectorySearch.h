@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,7 +68,7 @@ private:
     Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
                        CDirectoryListing& out, const std::stop_token& stop);
 
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;  // (device, inode)
+    std::unordered_set<CDirectoryKey, CDirectoryKeyHash> m_entered;
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
     std::vector<char> m_buffer;      // the raw entries of the directory last read, reused
