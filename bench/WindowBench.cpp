@@ -72,7 +72,7 @@ double LastScreenfulPaintMilliseconds(CVeltraneView* pView) {
 
 }  // namespace
 
-bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
+bool MeasureWindow(int nSearches, int nPaintRows, WindowFigures& figures) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     App();
     char name[] = "veltrane-bench";
@@ -88,8 +88,10 @@ bool MeasureWindow(int nPaintRows, WindowFigures& figures) {
     // As for the bare scan, a first run warms the cache and the second counts,
     // from an empty catalogue as the bare scan starts from one.
     SearchSeconds(pFrame, pDoc);
-    pDoc->EmptyCatalogue();
-    figures.searchSeconds = SearchSeconds(pFrame, pDoc);
+    for (int i = 0; i < nSearches; ++i) {
+        pDoc->EmptyCatalogue();
+        figures.searchSeconds.Add(SearchSeconds(pFrame, pDoc));
+    }
     FileRows(pDoc, nPaintRows);
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
     figures.firstPaintMilliseconds = FirstPaintMilliseconds(pView);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "bench/Stats.h"
+
 // The figures that need the real main window, offscreen.
 struct WindowFigures {
-    double searchSeconds;           // the Search command on drive c, pumping and repainting
+    CSamples searchSeconds;         // the Search command on drive c, pumping and repainting
     double firstPaintMilliseconds;  // the first paint of the list, measuring its names
     double paintMilliseconds;       // one paint of the last screenful of the list
     int nPaintRows;                 // the rows of that list
 };
 
 // Starts the program's main window offscreen, runs the Search command over
-// the drives chosen as "c\n", then paints a list of nPaintRows rows of long
-// names (half of them distinct): once as a new list, then its last
+// the drives chosen as "c\n" (once to warm up, then nSearches times), then paints a list of
+// nPaintRows rows of long names (half of them distinct): once as a new list, then its last
 // screenful. False when the window cannot be made.
-bool MeasureWindow(int nPaintRows, WindowFigures& figures);
+bool MeasureWindow(int nSearches, int nPaintRows, WindowFigures& figures);

@@ -52,14 +52,16 @@ struct CDriveScan::Level {
 
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
     : m_pDoc(pDoc), m_pProgress(pProgress) {
-    const unsigned nThreads = nJobs == 0 ? DefaultSearchJobs() : nJobs;
-    m_pReadAhead = std::make_unique<CReadAhead>(nThreads - 1, m_search);
+    m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
 }
 
 CDriveScan::~CDriveScan() = default;
 
 bool CDriveScan::ScanAndCollate() {
-    if (ScanChosenDrives() == 0) {
+    const int nResult = ScanChosenDrives();
+    // The workers and what they kept go before the collation needs memory.
+    m_pReadAhead.reset();
+    if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");
         return false;
     }
@@ -93,6 +95,8 @@ int CDriveScan::SearchDrive(const std::string& strRootSpec) {
 int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirectory> native,
                                 bool bDriveRoot) {
     AnsiLower(strSpec);
+    if (!m_pReadAhead)
+        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search);
     std::shared_ptr<CListingJob> root;
     if (native) {
         root = m_pReadAhead->RootJob(std::move(*native), strSpec);

@@ -62,7 +62,8 @@ private:
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
     CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered
-    std::unique_ptr<CReadAhead> m_pReadAhead;
+    unsigned m_nWorkers;
+    std::unique_ptr<CReadAhead> m_pReadAhead;  // made with the first directory
     std::size_t m_nDriveCursor = 0;
 };
 

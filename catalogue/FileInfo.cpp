@@ -1,6 +1,6 @@
 #include "catalogue/FileInfo.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "catalogue/Folder.h"
 #include "platform/core/Archive.h"
@@ -21,14 +21,22 @@ unsigned __int128 KilobyteThousandths(std::uint64_t bytes) {
     return (static_cast<unsigned __int128>(bytes) * 125 + 64) / 128;
 }
 
-std::string DecimalText(unsigned __int128 value) {
+// Appends value in decimal.
+void AppendDecimal(std::string& text, unsigned __int128 value) {
     char digits[40];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + static_cast<int>(value % 10));
         value /= 10;
     } while (value != 0);
-    return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+    while (n > 0)
+        text += digits[--n];
+}
+
+// Writes value (0 to 99) as two digits at p.
+void PutTwoDigits(char* p, int value) {
+    p[0] = static_cast<char>('0' + value / 10);
+    p[1] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -45,35 +53,57 @@ CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
       m_bHighlighted(bHighlighted) {}
 
 std::string CFileInfo::DateTimeText() const {
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d.%02d.%02d  %02d:%02d", Year(), Month(), Day(), Hour(),
-                  Minute());
+    std::string text;
+    AppendDateTimeText(text);
     return text;
 }
 
+// "%4d.%02d.%02d  %02d:%02d": the packed words hold years 1980 to 2107 and
+// every other value below 100, so each field has its width exactly.
+void CFileInfo::AppendDateTimeText(std::string& text) const {
+    char field[17] = {'0', '0', '0', '0', '.', '0', '0', '.', '0',
+                      '0', ' ', ' ', '0', '0', ':', '0', '0'};
+    PutTwoDigits(field, Year() / 100);
+    PutTwoDigits(field + 2, Year() % 100);
+    PutTwoDigits(field + 5, Month());
+    PutTwoDigits(field + 8, Day());
+    PutTwoDigits(field + 12, Hour());
+    PutTwoDigits(field + 15, Minute());
+    text.append(field, sizeof field);
+}
+
 std::string CFileInfo::SizeText() const {
+    std::string text;
+    AppendSizeText(text);
+    return text;
+}
+
+void CFileInfo::AppendSizeText(std::string& text) const {
     const unsigned __int128 thousandths = KilobyteThousandths(m_dwSize);
     const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
-    std::string number = DecimalText(thousandths / 1000);
-    number += '.';
-    number += static_cast<char>('0' + fraction / 100);
-    number += static_cast<char>('0' + fraction / 10 % 10);
-    number += static_cast<char>('0' + fraction % 10);
-    if (number.size() < 7)
-        number.insert(0, 7 - number.size(), ' ');
-    return number + "KB";
+    const std::size_t start = text.size();
+    AppendDecimal(text, thousandths / 1000);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 100);
+    text += static_cast<char>('0' + fraction / 10 % 10);
+    text += static_cast<char>('0' + fraction % 10);
+    if (text.size() - start < 7)
+        text.insert(start, 7 - (text.size() - start), ' ');
+    text += "KB";
 }
 
 std::string CFileInfo::RecordLine() const {
     // Names of up to twelve characters are padded to twelve; a longer name is
     // written whole, since cutting it would lose the very name the list reports.
-    std::string line = m_strName;
+    std::string line;
+    line.reserve(std::max<std::size_t>(m_strName.size(), 12) + m_strPath.size() + 36);
+    line += m_strName;
     if (line.size() < 12)
         line.append(12 - line.size(), ' ');
     line += '\t';
-    line += DateTimeText();
+    AppendDateTimeText(line);
     line += '\t';
-    line += SizeText();
+    AppendSizeText(line);
     line += '\t';
     line += m_strPath;
     line += '\n';

@@ -32,6 +32,9 @@ public:
     std::string SizeText() const;
     // The record as a line of a saved list, ending in a line feed.
     std::string RecordLine() const;
+    // The two texts above, added to the end of text.
+    void AppendDateTimeText(std::string& text) const;
+    void AppendSizeText(std::string& text) const;
 
     // Storing writes the record line; loading reads nothing.
     void Serialize(CArchive& ar) override;

@@ -212,12 +212,21 @@ void CVeltraneView::OnFileSearch() {
     CStatusLineProgress progress(StatusBar());
     BeginWaitCursor();
     try {
-        MessageBeep(RunSearch(*GetDocument(), progress) ? MB_ICONASTERISK : MB_ICONHAND);
+        MessageBeep(RunSearch(*GetDocument(), progress, SearchJobs()) ? MB_ICONASTERISK
+                                                                      : MB_ICONHAND);
     } catch (...) {
         EndSearch();
         throw;
     }
     EndSearch();
+}
+
+// The threads a search may use: [Options] Jobs= in the profile, 0 (or no
+// key) for the default, 1 for the window's thread alone.
+unsigned CVeltraneView::SearchJobs() {
+    const CWinApp* pApp = AfxGetApp();
+    const int nJobs = pApp != nullptr ? pApp->GetProfileInt("Options", "Jobs", 0) : 0;
+    return nJobs > 0 ? static_cast<unsigned>(std::min(nJobs, 1024)) : 0;
 }
 
 // What the end of a search undoes in the window, on every way out.

@@ -61,6 +61,7 @@ private:
     int WidestName(CDC* pDC);
     void DrawRow(CDC* pDC, const CFileInfo& record, int y, const Columns& columns);
     CStatusBar* StatusBar() const;
+    static unsigned SearchJobs();
     void EndSearch();
 
     NameWidth m_screenNames;
