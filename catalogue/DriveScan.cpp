@@ -17,8 +17,9 @@ namespace {
 // Measured on a 15-core machine: past this many threads, listing and
 // statting do not get faster.
 constexpr unsigned kMaxDefaultJobs = 16;
-// The name slots brought into the cache ahead of the file being filed.
-constexpr std::size_t kPrefetchAhead = 8;
+// How far ahead of the file being filed each step of bringing its name's
+// map slot, entry and list into the cache runs.
+constexpr std::size_t kPrefetchAhead[3] = {12, 8, 4};
 
 // The drive string's item at the cursor: up to the next line feed or the end.
 std::string DriveItemAt(const std::string& strDrives, std::size_t nCursor) {
@@ -159,16 +160,20 @@ std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
     level->pRecords =
         m_pDoc->AdoptRecords(std::move(level->listing.folder), std::move(level->listing.records));
     const std::vector<CPreparedFile>& files = level->listing.files;
-    for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead); ++i)
-        m_pDoc->PrefetchName(files[i].hash);
+    for (int step = 0; step < 3; ++step) {
+        for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead[step]); ++i)
+            m_pDoc->PrefetchName(files[i].hash, step);
+    }
     return level;
 }
 
 void CDriveScan::FileNext(Level& level) {
     const std::vector<CPreparedFile>& files = level.listing.files;
     const std::size_t i = level.nNextFile++;
-    if (i + kPrefetchAhead < files.size())
-        m_pDoc->PrefetchName(files[i + kPrefetchAhead].hash);
+    for (int step = 0; step < 3; ++step) {
+        if (i + kPrefetchAhead[step] < files.size())
+            m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
+    }
     const CPreparedFile& file = files[i];
     m_pDoc->FileRecord(level.pRecords->Record(i), std::string_view(file.pName, file.nLength),
                        file.hash);

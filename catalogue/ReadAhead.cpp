@@ -51,6 +51,13 @@ std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::s
 }
 
 CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
+    // Usually the listing is ready: a done job is the walk's alone, so it is
+    // taken without the lock the workers share.
+    if (job->bListed.load(std::memory_order_acquire)) {
+        CPreparedListing listing = std::move(job->result);
+        Release(listing);
+        return listing;
+    }
     std::unique_lock lock(m_mutex);
     if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
         job->state = CListingJob::State::listing;
@@ -62,15 +69,15 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
         Queue(listing.subdirectories);
         return listing;
     }
-    if (job->state != CListingJob::State::done) {
-        lock.unlock();
-        ListedWithin(*job, kWalkSpin);
+    // A worker is listing it.
+    lock.unlock();
+    if (!ListedWithin(*job, kWalkSpin)) {
         lock.lock();
         m_bWalkWaiting = true;
         m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
         m_bWalkWaiting = false;
+        lock.unlock();
     }
-    job->state = CListingJob::State::taken;
     CPreparedListing listing = std::move(job->result);
     Release(listing);
     return listing;
@@ -84,7 +91,7 @@ void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectorie
     {
         const std::lock_guard lock(m_mutex);
         AbandonLocked(std::move(jobs), discarded);
-        m_workToDo.notify_all();
+        ResumeLocked();
     }
     // The discarded listings' records go here, outside the lock.
 }
@@ -100,7 +107,8 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
             continue;  // a worker listing it discards what it lists
         for (const CPreparedSubdirectory& sub : job->result.subdirectories)
             jobs.push_back(sub.job);
-        Release(job->result);
+        --m_nWaiting;
+        m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), job->result.Bytes());
         discarded.push_back(std::move(job->result));
     }
 }
@@ -118,11 +126,21 @@ void CReadAhead::Hold(const CPreparedListing& waiting) {
 
 void CReadAhead::Release(const CPreparedListing& taken) {
     --m_nWaiting;
-    m_nWaitingBytes -= std::min(m_nWaitingBytes, taken.Bytes());
-    // Held workers go on only when half the bound is free again: waking one
-    // worker for each listing taken would leave one worker at work at a time.
-    if (m_bHeld && m_nWaiting <= kMaxWaitingListings / 2 &&
-        m_nWaitingBytes <= kMaxWaitingBytes / 2) {
+    m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), taken.Bytes());
+    if (m_bHeld && MayResume()) {
+        const std::lock_guard lock(m_mutex);
+        ResumeLocked();
+    }
+}
+
+// Held workers go on only when half the bound is free again: waking one
+// worker for each listing taken would leave one worker at work at a time.
+bool CReadAhead::MayResume() const {
+    return m_nWaiting <= kMaxWaitingListings / 2 && m_nWaitingBytes <= kMaxWaitingBytes / 2;
+}
+
+void CReadAhead::ResumeLocked() {
+    if (m_bHeld && MayResume()) {
         m_bHeld = false;
         m_workToDo.notify_all();
     }

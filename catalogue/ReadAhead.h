@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -59,9 +60,12 @@ private:
 
     void Work(std::stop_token stop);
     bool WorkersMayGoOn() const;
-    // Counts a listing that waits for the walk, or one the walk took.
+    // Counts a listing that waits for the walk, or one the walk took or
+    // dropped; held workers go on once enough is taken.
     void Hold(const CPreparedListing& waiting);
     void Release(const CPreparedListing& taken);
+    bool MayResume() const;
+    void ResumeLocked();
     std::shared_ptr<CListingJob> NextQueued();
     void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
     void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
@@ -78,9 +82,11 @@ private:
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
     std::unordered_set<CDirectoryKey, CDirectoryKeyHash> m_seen;  // what workers listed
-    std::size_t m_nWaiting = 0;                                   // listings done and not yet taken
-    std::size_t m_nWaitingBytes = 0;                              // their memory
-    bool m_bHeld = false;  // workers wait: too much is waiting
+    // Listings done and not yet taken, and their memory: the walk takes a
+    // done listing without the lock, so these change outside it too.
+    std::atomic<std::size_t> m_nWaiting = 0;
+    std::atomic<std::size_t> m_nWaitingBytes = 0;
+    std::atomic<bool> m_bHeld = false;  // workers wait: too much is waiting
     bool m_bWalkWaiting = false;
     std::optional<CWorkerPool> m_pool;  // last: its workers go first
 };

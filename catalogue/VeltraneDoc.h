@@ -70,8 +70,17 @@ public:
     // Files an adopted record under name (its native name) of the given hash
     // (CMapStringToOb::HashKey), at the head of that name's list.
     void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
-    // Brings the map's slot for a name of this hash into the cache.
-    void PrefetchName(std::uint64_t hash) const { m_mapNames.Prefetch(hash); }
+    // Brings what filing a name of this hash reads into the cache, in three
+    // steps a few names apart (CMapStringToOb::Prefetch).
+    void PrefetchName(std::uint64_t hash, int nStep) const {
+        if (nStep == 0) {
+            m_mapNames.Prefetch(hash);
+        } else if (nStep == 1) {
+            m_mapNames.PrefetchEntry(hash);
+        } else {
+            m_mapNames.PrefetchKeyAndValue(hash);
+        }
+    }
     void EmptyCatalogue();
     // Takes the record at pos out of both lists and destroys it.
     void RemoveRecord(POSITION pos);

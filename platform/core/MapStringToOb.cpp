@@ -87,8 +87,12 @@ inline std::uint32_t EntryOf(POSITION position) {
 
 IMPLEMENT_DYNAMIC(CMapStringToOb, CObject)
 
-CMapStringToOb::CMapStringToOb(int nBlockSize)
-    : m_nBlockSize(std::max<std::uint32_t>(kMinEntryBlock, nBlockSize > 0 ? nBlockSize : 1)) {}
+CMapStringToOb::CMapStringToOb(int nBlockSize) : m_nBlockShift(0) {
+    const std::uint32_t nWanted =
+        std::max<std::uint32_t>(kMinEntryBlock, nBlockSize > 0 ? nBlockSize : 1);
+    while ((std::uint32_t(1) << m_nBlockShift) < nWanted)
+        ++m_nBlockShift;
+}
 
 CMapStringToOb::~CMapStringToOb() {
     RemoveAll();
@@ -99,7 +103,30 @@ std::uint64_t CMapStringToOb::HashKey(std::string_view key) {
 }
 
 CMapStringToOb::CEntry& CMapStringToOb::EntryAt(std::uint32_t nEntry) const {
-    return m_blocks[nEntry / m_nBlockSize][nEntry % m_nBlockSize];
+    return m_blocks[nEntry >> m_nBlockShift][nEntry & ((std::uint32_t(1) << m_nBlockShift) - 1)];
+}
+
+// The entry filed under a hash in the first slot a key of that hash is
+// looked for in, if that slot holds one of the same hash; else null.
+const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
+    if (m_pSlots == nullptr)
+        return nullptr;
+    const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
+    if (slot.nEntry == 0 || slot.nEntry == kTombstone || slot.tag != TagOf(hash))
+        return nullptr;
+    return &EntryAt(slot.nEntry - 1);
+}
+
+void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash))
+        __builtin_prefetch(pEntry);
+}
+
+void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash)) {
+        __builtin_prefetch(pEntry->key);
+        __builtin_prefetch(pEntry->value);
+    }
 }
 
 CMapStringToOb::CSlot* CMapStringToOb::FindSlot(std::string_view key, std::uint64_t hash) const {
@@ -172,8 +199,9 @@ CObject*& CMapStringToOb::LookupOrAddKept(std::string_view key, std::uint64_t ha
 
 CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t hash) {
     assert(key.size() < kTombstone && "a key shorter than four gigabytes");
-    if (m_nEntries % m_nBlockSize == 0 && m_nEntries / m_nBlockSize == m_blocks.size())
-        m_blocks.push_back(std::make_unique<CEntry[]>(m_nBlockSize));
+    const std::uint32_t nBlockSize = std::uint32_t(1) << m_nBlockShift;
+    if ((m_nEntries & (nBlockSize - 1)) == 0 && (m_nEntries >> m_nBlockShift) == m_blocks.size())
+        m_blocks.push_back(std::make_unique_for_overwrite<CEntry[]>(nBlockSize));
     const std::uint32_t nEntry = m_nEntries++;
     CEntry& entry = EntryAt(nEntry);
     entry = {key.data(), nullptr, static_cast<std::uint32_t>(key.size()), false};

@@ -49,8 +49,14 @@ public:
     // copied: its bytes must outlive the entry), and bAdded saying whether
     // the entry is new.
     CObject*& LookupOrAddKept(std::string_view key, std::uint64_t hash, bool& bAdded);
-    // Brings the slot a key of this hash is looked for first into the cache.
+    // Brings what filing a key of this hash will read into the cache, in
+    // steps a few keys apart, each step reading what the one before
+    // brought: the slot the key is looked for first; then, when that slot
+    // holds an entry of the same hash, the entry; then the entry's key bytes
+    // and the object its value points to.
     void Prefetch(std::uint64_t hash) const;
+    void PrefetchEntry(std::uint64_t hash) const;
+    void PrefetchKeyAndValue(std::uint64_t hash) const;
     bool RemoveKey(std::string_view key);
     void RemoveAll();
 
@@ -71,6 +77,7 @@ private:
     CSlot* FindSlot(std::string_view key, std::uint64_t hash) const;
     CObject*& Add(CSlot* pSlot, std::string_view key, std::uint64_t hash);
     CEntry& EntryAt(std::uint32_t nEntry) const;
+    const CEntry* FirstEntryOf(std::uint64_t hash) const;
     const char* CopyKey(std::string_view key);
     void Grow();
     // The first live entry at or after nEntry, as a position.
@@ -81,7 +88,7 @@ private:
     std::uint32_t m_nUsedSlots = 0;  // live entries and removed ones' tombstones
     int m_nCount = 0;
     std::uint32_t m_nEntries = 0;  // entries ever added, removed ones included
-    std::uint32_t m_nBlockSize;
+    std::uint32_t m_nBlockShift;   // entries per block: a power of two
     std::vector<std::unique_ptr<CEntry[]>> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_keyChunks;  // copied keys
     char* m_pKeyNext = nullptr;  // where the next copied key goes in the last chunk
