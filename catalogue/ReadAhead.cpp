@@ -181,11 +181,12 @@ void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories)
 void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
     if (job->state == CListingJob::State::abandoned)
         return;  // result goes with this call, its subdirectories never queued
+    Queue(result.subdirectories);
+    Hold(result);
     job->result = std::move(result);
-    Hold(job->result);
     job->state = CListingJob::State::done;
+    // From here on the walk may take the result without the lock.
     job->bListed.store(true, std::memory_order_release);
-    Queue(job->result.subdirectories);
     if (m_bWalkWaiting)
         m_listed.notify_one();
 }
