@@ -44,13 +44,14 @@ struct Options {
     bool bScaling = false;
     bool bSweep = false;
     bool bWindow = true;
+    bool bProcesses = true;
 };
 
 [[noreturn]] void Usage() {
     std::cerr
         << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep] [--rounds N]\n"
            "                      [--cold-rounds N] [--report PATH] [--before PATH] [--pin CPU]\n"
-           "                      [--scaling] [--sweep] [--no-window]\n"
+           "                      [--scaling] [--sweep] [--no-window] [--engine-only]\n"
            "       veltrane-bench --walk THREADS DIR   (the reference walk alone)\n";
     std::exit(2);
 }
@@ -92,6 +93,8 @@ Options ParseOptions(int argc, char** argv) {
             options.bSweep = true;
         } else if (arg == "--no-window") {
             options.bWindow = false;
+        } else if (arg == "--engine-only") {
+            options.bProcesses = false;
         } else {
             Usage();
         }
@@ -349,14 +352,16 @@ int main(int argc, char** argv) {
 
     // A first pass warms the cache.
     RunProcess(Walk(UsableProcessors(), root));
-    AllCores(options, root, bGdu, false);
-    OnePinnedCore(options, root);
-    if (UsableProcessors() >= 2)
-        TwoCores(options, root);
-    if (options.bSweep)
-        Sweep(options, root);
-    AllCores(options, root, bGdu, true);
-    RunProcess(Walk(UsableProcessors(), root));
+    if (options.bProcesses) {
+        AllCores(options, root, bGdu, false);
+        OnePinnedCore(options, root);
+        if (UsableProcessors() >= 2)
+            TwoCores(options, root);
+        if (options.bSweep)
+            Sweep(options, root);
+        AllCores(options, root, bGdu, true);
+        RunProcess(Walk(UsableProcessors(), root));
+    }
     InProcess(options, root, workDir);
     if (options.bScaling)
         Scaling(options, workDir);

@@ -174,9 +174,8 @@ void CDriveScan::FileNext(Level& level) {
         if (i + kPrefetchAhead[step] < files.size())
             m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
     }
-    const CPreparedFile& file = files[i];
-    m_pDoc->FileRecord(level.pRecords->Record(i), std::string_view(file.pName, file.nLength),
-                       file.hash);
+    CFileInfo& record = level.pRecords->Record(i);
+    m_pDoc->FileRecord(record, record.NativeName(), files[i].hash);
 }
 
 void CDriveScan::ShowSearching(const Level& level) {

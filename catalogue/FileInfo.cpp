@@ -1,11 +1,15 @@
 #include "catalogue/FileInfo.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 
 #include "catalogue/Folder.h"
 #include "platform/core/Archive.h"
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
+
+static_assert(sizeof(CFileInfo) == 88, "a record is 88 bytes: a million of them fill 84 MiB");
 
 namespace {
 
@@ -18,11 +22,25 @@ const CFolder& NoFolder() {
 // Thousandths of a kilobyte, rounded half up on the exact decimal value:
 // bytes / 1024 * 1000 = bytes * 125 / 128.
 unsigned __int128 KilobyteThousandths(std::uint64_t bytes) {
-    return (static_cast<unsigned __int128>(bytes) * 125 + 64) / 128;
+    // A division by 128 is a shift, in 128 bits too.
+    return (static_cast<unsigned __int128>(bytes) * 125 + 64) >> 7;
 }
 
-// Appends value in decimal.
+// Appends value in decimal; in 64 bits where it fits, since 128-bit
+// division is a slow library call and a list has a million sizes.
 void AppendDecimal(std::string& text, unsigned __int128 value) {
+    if (value <= UINT64_MAX) {
+        char digits[20];
+        int n = 0;
+        std::uint64_t small = static_cast<std::uint64_t>(value);
+        do {
+            digits[n++] = static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+        while (n > 0)
+            text += digits[--n];
+        return;
+    }
     char digits[40];
     int n = 0;
     do {
@@ -80,9 +98,13 @@ std::string CFileInfo::SizeText() const {
 
 void CFileInfo::AppendSizeText(std::string& text) const {
     const unsigned __int128 thousandths = KilobyteThousandths(m_dwSize);
-    const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
+    const bool bSmall = thousandths <= UINT64_MAX;
+    const unsigned fraction =
+        bSmall ? static_cast<unsigned>(static_cast<std::uint64_t>(thousandths) % 1000)
+               : static_cast<unsigned>(thousandths % 1000);
     const std::size_t start = text.size();
-    AppendDecimal(text, thousandths / 1000);
+    AppendDecimal(text,
+                  bSmall ? static_cast<std::uint64_t>(thousandths) / 1000 : thousandths / 1000);
     text += '.';
     text += static_cast<char>('0' + fraction / 100);
     text += static_cast<char>('0' + fraction / 10 % 10);
@@ -125,8 +147,17 @@ CFileIdentity CFileInfo::Identity() const {
     return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
 }
 
+std::string_view CFileInfo::NativeName() const {
+    if (m_nNativeNameOffset == 0)
+        return {};
+    return reinterpret_cast<const char*>(this) + m_nNativeNameOffset;
+}
+
 void CFileInfo::SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs) {
-    m_pNativeName = pNativeName;
+    const std::ptrdiff_t offset = pNativeName - reinterpret_cast<const char*>(this);
+    assert(offset != 0 && offset >= INT32_MIN && offset <= INT32_MAX &&
+           "the name lies in the record's block");
+    m_nNativeNameOffset = static_cast<std::int32_t>(offset);
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;
 }

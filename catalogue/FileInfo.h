@@ -43,15 +43,23 @@ public:
     const CFolder& Folder() const;
     // The name as the filesystem gave it, whatever becomes of m_strName.
     // Empty for a record that was not found on disk.
-    std::string_view NativeName() const { return m_pNativeName; }
+    std::string_view NativeName() const;
     CFileIdentity Identity() const;
-    // pNativeName: the name's bytes, ended by a null, kept by the catalogue
-    // for as long as the record lives.
+    // pNativeName: the name's bytes, ended by a null, in the block of memory
+    // the record itself lies in (within 2 GiB of it), kept as long as it.
     void SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
 
     std::string m_strName;
     std::uint16_t m_wTime = 0;
     std::uint16_t m_wDate = 0;
+
+private:
+    // Where the native name lies, from the record's own address; 0 for none.
+    // Four bytes in the gap before m_dwSize: a million records need no
+    // pointer of their own for it.
+    std::int32_t m_nNativeNameOffset = 0;
+
+public:
     std::uint64_t m_dwSize = 0;
     const std::string& m_strPath;  // the folder's text, shared by its records
     bool m_bHighlighted = false;
@@ -59,7 +67,6 @@ public:
 private:
     // The folder is the one whose text m_strPath is: a million records need
     // no second pointer to it.
-    const char* m_pNativeName = "";  // non-owning; the catalogue keeps the name's bytes
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
 };

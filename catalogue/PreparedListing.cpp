@@ -47,9 +47,8 @@ void PrepareFiles(const CListingJob& job, const CDirectoryListing& listing, CRec
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
     for (std::size_t i = 0; i < nFiles; ++i) {
-        const std::string_view name = prepared.records->Record(i).NativeName();
         prepared.files.push_back(
-            {CMapStringToOb::HashKey(name), name.data(), static_cast<std::uint32_t>(name.size())});
+            {CMapStringToOb::HashKey(prepared.records->Record(i).NativeName())});
     }
 }
 

@@ -13,12 +13,9 @@
 
 struct CListingJob;
 
-// A file of a prepared listing, as the walk files it: its name and the
-// name's hash, so that filing needs no look at the record itself.
+// A file of a prepared listing, as the walk files it: its name's hash.
 struct CPreparedFile {
     std::uint64_t hash;
-    const char* pName;  // the record's native name, in its block
-    std::uint32_t nLength;
 };
 
 // A subdirectory of a prepared listing and where it stands among the files.

@@ -112,19 +112,15 @@ void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uin
         return;
     }
     // The name's second record: now it gets its name list.
-    ReserveOneMore(m_duplicatedNames);
     CObList& list = m_nameLists.emplace_back(kBlockSize);
     list.AddHead(rValue);
     list.AddHead(&record);
     rValue = &list;
-    m_duplicatedNames.push_back({name, &list});
 }
 
 void CVeltraneDoc::EmptyCatalogue() {
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAll();
-    m_duplicatedNames.clear();
-    m_duplicatedNames.shrink_to_fit();
     m_nameLists.clear();
     m_mapNames.RemoveAll();
     m_blocks.clear();
@@ -161,10 +157,13 @@ void CVeltraneDoc::BuildDuplicateList() {
         const CObList* pRecords;
     };
     std::vector<Group> groups;
-    groups.reserve(m_duplicatedNames.size());
-    for (const CDuplicatedName& duplicated : m_duplicatedNames) {
-        if (duplicated.pList->GetCount() >= 2)
-            groups.push_back({FoldedPrefix(duplicated.name), duplicated.name, duplicated.pList});
+    groups.reserve(m_nameLists.size());
+    // Only a name found again has a name list; its records share its name.
+    for (const CObList& list : m_nameLists) {
+        if (list.GetCount() >= 2) {
+            const std::string_view name = static_cast<CFileInfo*>(list.GetHead())->NativeName();
+            groups.push_back({FoldedPrefix(name), name, &list});
+        }
     }
     // Keys are distinct and the comparison is zero only for identical names,
     // so the order is total and no stable sort is needed.

@@ -99,19 +99,12 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
-    // A name found twice or more, with its list, for the collation.
-    struct CDuplicatedName {
-        std::string_view name;
-        CObList* pList;
-    };
-
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
 
     std::vector<std::unique_ptr<CFolder>> m_folders;      // records point into them
     std::vector<std::unique_ptr<CRecordBlock>> m_blocks;  // every record
     CRecordArena m_arena;                                 // for the records AddFile makes
-    std::deque<CObList> m_nameLists;  // the name lists, made at a name's second record
-    std::vector<CDuplicatedName> m_duplicatedNames;  // in the order they became duplicated
+    std::deque<CObList> m_nameLists;  // made at a name's second record: the names found again
     std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;

@@ -8,11 +8,10 @@
 // Not thread-safe, like the rest of the framework's collections; HashKey
 // alone may be called from any thread.
 
+// Sixteen bytes: the key is a C string (its end is its null), null once removed.
 struct CMapStringToOb::CEntry {
     const char* key;
     CObject* value;
-    std::uint32_t length;
-    bool bRemoved;
 };
 
 namespace {
@@ -144,7 +143,7 @@ CMapStringToOb::CSlot* CMapStringToOb::FindSlot(std::string_view key, std::uint6
         if (slot.tag != tag)
             continue;
         const CEntry& entry = EntryAt(slot.nEntry - 1);
-        if (entry.length == key.size() && std::memcmp(entry.key, key.data(), key.size()) == 0)
+        if (std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0')
             return &slot;
     }
 }
@@ -165,8 +164,7 @@ std::optional<std::string_view> CMapStringToOb::LookupKey(std::string_view key) 
     const CSlot* pSlot = FindSlot(key, HashKey(key));
     if (pSlot->nEntry == 0 || pSlot->nEntry == kTombstone)
         return std::nullopt;
-    const CEntry& entry = EntryAt(pSlot->nEntry - 1);
-    return std::string_view(entry.key, entry.length);
+    return EntryAt(pSlot->nEntry - 1).key;
 }
 
 std::string_view CMapStringToOb::SetAt(std::string_view key, CObject* newValue) {
@@ -198,13 +196,14 @@ CObject*& CMapStringToOb::LookupOrAddKept(std::string_view key, std::uint64_t ha
 }
 
 CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t hash) {
-    assert(key.size() < kTombstone && "a key shorter than four gigabytes");
+    assert(key.data()[key.size()] == '\0' && key.find('\0') == std::string_view::npos &&
+           "a key is a C string");
     const std::uint32_t nBlockSize = std::uint32_t(1) << m_nBlockShift;
     if ((m_nEntries & (nBlockSize - 1)) == 0 && (m_nEntries >> m_nBlockShift) == m_blocks.size())
         m_blocks.push_back(std::make_unique_for_overwrite<CEntry[]>(nBlockSize));
     const std::uint32_t nEntry = m_nEntries++;
     CEntry& entry = EntryAt(nEntry);
-    entry = {key.data(), nullptr, static_cast<std::uint32_t>(key.size()), false};
+    entry = {key.data(), nullptr};
     if (pSlot->nEntry == 0)
         ++m_nUsedSlots;
     *pSlot = {nEntry + 1, TagOf(hash)};
@@ -215,16 +214,17 @@ CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t 
 const char* CMapStringToOb::CopyKey(std::string_view key) {
     if (key.empty())
         return "";
-    if (key.size() > m_nKeyChunkFree) {
-        const std::size_t size = std::max(kKeyChunkBytes, key.size());
+    if (key.size() + 1 > m_nKeyChunkFree) {
+        const std::size_t size = std::max(kKeyChunkBytes, key.size() + 1);
         m_keyChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
         m_pKeyNext = m_keyChunks.back().get();
         m_nKeyChunkFree = size;
     }
     char* pKey = m_pKeyNext;
     std::memcpy(pKey, key.data(), key.size());
-    m_pKeyNext += key.size();
-    m_nKeyChunkFree -= key.size();
+    pKey[key.size()] = '\0';
+    m_pKeyNext += key.size() + 1;
+    m_nKeyChunkFree -= key.size() + 1;
     return pKey;
 }
 
@@ -235,7 +235,7 @@ bool CMapStringToOb::RemoveKey(std::string_view key) {
     if (pSlot->nEntry == 0 || pSlot->nEntry == kTombstone)
         return false;
     CEntry& entry = EntryAt(pSlot->nEntry - 1);
-    entry.bRemoved = true;
+    entry.key = nullptr;
     entry.value = nullptr;
     pSlot->nEntry = kTombstone;
     // The last entry gone: everything goes back, as after RemoveAll.
@@ -284,7 +284,7 @@ void CMapStringToOb::Grow() {
 
 POSITION CMapStringToOb::PositionFrom(std::uint32_t nEntry) const {
     for (; nEntry < m_nEntries; ++nEntry) {
-        if (!EntryAt(nEntry).bRemoved)
+        if (EntryAt(nEntry).key != nullptr)
             return ToPosition(nEntry);
     }
     return nullptr;
@@ -299,7 +299,7 @@ void CMapStringToOb::GetNextAssoc(POSITION& rNextPosition, std::string_view& rKe
     assert(rNextPosition != nullptr && "a position in the map, not past its end");
     const std::uint32_t nEntry = EntryOf(rNextPosition);
     const CEntry& entry = EntryAt(nEntry);
-    rKey = std::string_view(entry.key, entry.length);
+    rKey = entry.key;
     rValue = entry.value;
     rNextPosition = PositionFrom(nEntry + 1);
 }

@@ -10,7 +10,8 @@
 #include "platform/core/ObList.h"
 
 // A hash map from case-sensitive strings to object references. The map does
-// not own the objects. Keys are copied into the map's own storage, unless
+// not own the objects. Keys are C strings, as the framework's strings are:
+// they hold no null byte. Keys are copied into the map's own storage, unless
 // they are added as kept keys, whose bytes their owner keeps unchanged for as
 // long as the map holds them (names that a catalogue already stores once).
 //
@@ -46,8 +47,8 @@ public:
     // Lookup and SetAt would do in two.
     CObject*& LookupOrAdd(std::string_view key);
     // The same with the key's hash known, the key kept by the caller (not
-    // copied: its bytes must outlive the entry), and bAdded saying whether
-    // the entry is new.
+    // copied: its bytes, followed by a null, must outlive the entry), and
+    // bAdded saying whether the entry is new.
     CObject*& LookupOrAddKept(std::string_view key, std::uint64_t hash, bool& bAdded);
     // Brings what filing a key of this hash will read into the cache, in
     // steps a few keys apart, each step reading what the one before
