@@ -28,7 +28,12 @@ bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
 
 }  // namespace
 
-CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch) : m_walkSearch(walkSearch) {
+CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch)
+    : m_walkSearch(walkSearch), m_nWorkers(nWorkers) {
+    // Made here, on the walk's thread: making one sets the time zone up,
+    // which must not happen while another thread converts times.
+    for (unsigned i = 0; i < nWorkers; ++i)
+        m_workerSearches.push_back(std::make_unique<CDirectorySearch>());
     if (nWorkers > 0)
         m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
 }
@@ -38,7 +43,7 @@ CReadAhead::~CReadAhead() {
 }
 
 unsigned CReadAhead::Workers() const {
-    return m_pool ? m_pool->Size() : 0;
+    return m_nWorkers;
 }
 
 std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::string strSpec) {
@@ -163,7 +168,7 @@ std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
 }
 
 void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
-    if (!m_pool || subdirectories.empty())
+    if (m_nWorkers == 0 || subdirectories.empty())
         return;
     auto run = std::make_unique<CRun>();
     run->jobs.reserve(subdirectories.size());
@@ -192,7 +197,7 @@ void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListin
 }
 
 void CReadAhead::Work(std::stop_token stop) {
-    CDirectorySearch search;
+    CDirectorySearch& search = *m_workerSearches[m_nStarted++];
     CDirectoryListing scratch;
     CRecordArena arena;
     std::unique_lock lock(m_mutex);

@@ -73,8 +73,11 @@ private:
                        std::vector<CPreparedListing>& discarded);
 
     CDirectorySearch& m_walkSearch;
+    const unsigned m_nWorkers;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;
+    std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
+    std::atomic<unsigned> m_nStarted = 0;
     std::uint32_t m_nRoots = 0;
 
     mutable std::mutex m_mutex;

@@ -58,10 +58,10 @@ void ExpectList(const CObList& list, const std::vector<int>& expected) {
     EXPECT_EQ(list.IsEmpty(), expected.empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMallocStatsMeaningful = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kMallocStatsMeaningful = false;
 #else
 constexpr bool kMallocStatsMeaningful = true;
