@@ -46,11 +46,7 @@ private:
 double WriteRecordLines(const CVeltraneDoc& doc) {
     std::ofstream out("/dev/null");
     const auto start = Clock::now();
-    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
-        const std::string line = pRecord->RecordLine();
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
+    doc.WriteRecordLines(out);
     out.flush();
     return SecondsSince(start);
 }

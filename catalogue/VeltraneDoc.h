@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     void BuildDuplicateList();
     // "%d file names found, %d duplicated files" of the two counts.
     std::string CountsText() const;
+    // The duplicate list's record lines (CFileInfo::RecordLine), in order.
+    void WriteRecordLines(std::ostream& out) const;
 
     bool OnNewDocument() override;
     // Open never changes the catalogue: a refused file leaves it as it was,

@@ -142,11 +142,7 @@ std::string ChosenDrives(const std::vector<CDrive>& drives) {
 }
 
 void WriteRecordLines(const CVeltraneDoc& doc, std::ostream& out) {
-    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
-        const std::string line = pRecord->RecordLine();
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
+    doc.WriteRecordLines(out);
     out.flush();
 }
 

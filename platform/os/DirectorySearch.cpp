@@ -139,6 +139,18 @@ CDirectorySearch::Outcome CDirectorySearch::Read(const CNativeDirectory& dir, bo
     return ReadOpened(opened.Fd(), dir, self, isRoot, out, stop);
 }
 
+// Asked once for each filesystem a search meets: a scan stays on its drive's
+// filesystem, and asking costs a system call that sums counters over every
+// processor.
+bool CDirectorySearch::IsReadOnlyVolume(int fd, std::uint64_t device) {
+    const auto known = m_readOnlyVolumes.find(device);
+    if (known != m_readOnlyVolumes.end())
+        return known->second;
+    const bool readOnly = IsOnReadOnlyVolume(fd);
+    m_readOnlyVolumes.emplace(device, readOnly);
+    return readOnly;
+}
+
 bool CDirectorySearch::Enter(const CNativeDirectory& dir) {
     return m_entered.emplace(dir.device, dir.inode).second;
 }
@@ -150,7 +162,7 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
     std::size_t used = 0;
     if (!ReadWhole(fd, m_buffer, used))
         return Outcome::unreadable;
-    const bool readOnlyVolume = IsOnReadOnlyVolume(fd);
+    const bool readOnlyVolume = IsReadOnlyVolume(fd, dir.device);
 
     // Room for every entry and name that may be kept, made before the first
     // is added, so that adding never moves a name an entry points to.

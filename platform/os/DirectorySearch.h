@@ -5,6 +5,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -65,6 +66,7 @@ public:
     bool Enter(const CNativeDirectory& dir);
 
 private:
+    bool IsReadOnlyVolume(int fd, std::uint64_t device);
     Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
                        CDirectoryListing& out, const std::stop_token& stop);
 
@@ -72,4 +74,5 @@ private:
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
     std::vector<char> m_buffer;      // the raw entries of the directory last read, reused
+    std::unordered_map<std::uint64_t, bool> m_readOnlyVolumes;  // device -> mounted read-only
 };
