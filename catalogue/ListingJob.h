@@ -17,7 +17,7 @@ struct CListingJob {
     enum class State {
         queued,     // waiting to be listed
         listing,    // being listed, by a worker or by the walk
-        done,       // listed by a worker; result holds the listing
+        done,       // listed by a worker; pResult holds the listing
         skipped,    // a worker met the directory elsewhere first; the walk lists it
         abandoned,  // the walk will never enter it
         taken,      // handed to the walk
@@ -34,7 +34,7 @@ struct CListingJob {
     // Set, besides the state, when a worker's listing is done: the walk
     // looks at it without the lock while it waits a moment for the listing.
     std::atomic<bool> bListed = false;
-    CPreparedListing result;
+    std::unique_ptr<CPreparedListing> pResult;  // made only when listed: most jobs wait unlisted
 };
 
 // True when the walk reaches a's directory before b's: depth first, a

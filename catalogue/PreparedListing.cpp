@@ -38,11 +38,15 @@ bool HasFiles(const CDirectoryListing& listing) {
     return false;
 }
 
-void PrepareFiles(const CListingJob& job, const CDirectoryListing& listing, CRecordArena& arena,
+// The folder takes over the job's native path: the walk needs no more of it
+// than its device and inode, and the subdirectories' paths are made by now.
+void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordArena& arena,
                   CPreparedListing& prepared) {
     if (!HasFiles(listing))
         return;
-    prepared.folder = std::make_unique<CFolder>(CFolder{DirectoryPart(job.strSpec), job.native});
+    prepared.folder = std::make_unique<CFolder>(
+        CFolder{DirectoryPart(job.strSpec),
+                {std::move(job.native.path), job.native.device, job.native.inode}});
     prepared.records = std::make_unique<CRecordBlock>(arena, *prepared.folder, listing.Entries());
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
@@ -91,8 +95,8 @@ CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scr
     try {
         prepared.outcome = search.Read(job->native, job->bDriveRoot, scratch, stop);
         if (prepared.outcome == CDirectorySearch::Outcome::listed) {
-            PrepareFiles(*job, scratch, arena, prepared);
             PrepareSubdirectories(job, scratch, prepared);
+            PrepareFiles(*job, scratch, arena, prepared);
         }
     } catch (...) {
         prepared = CPreparedListing{};

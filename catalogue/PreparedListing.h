@@ -39,6 +39,9 @@ struct CPreparedListing {
 
     // The memory the listing holds, roughly, in bytes.
     std::size_t Bytes() const;
+    // Bytes() as the read-ahead counted it when the listing began to wait:
+    // the subdirectories' jobs change once workers list them.
+    std::size_t nCountedBytes = 0;
 };
 
 // Lists job's directory with search (never marking it entered) and prepares

@@ -59,7 +59,8 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     // Usually the listing is ready: a done job is the walk's alone, so it is
     // taken without the lock the workers share.
     if (job->bListed.load(std::memory_order_acquire)) {
-        CPreparedListing listing = std::move(job->result);
+        CPreparedListing listing = std::move(*job->pResult);
+        job->pResult.reset();
         Release(listing);
         return listing;
     }
@@ -83,7 +84,8 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
         m_bWalkWaiting = false;
         lock.unlock();
     }
-    CPreparedListing listing = std::move(job->result);
+    CPreparedListing listing = std::move(*job->pResult);
+    job->pResult.reset();
     Release(listing);
     return listing;
 }
@@ -110,11 +112,12 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
         job->state = CListingJob::State::abandoned;
         if (was != CListingJob::State::done)
             continue;  // a worker listing it discards what it lists
-        for (const CPreparedSubdirectory& sub : job->result.subdirectories)
+        for (const CPreparedSubdirectory& sub : job->pResult->subdirectories)
             jobs.push_back(sub.job);
         --m_nWaiting;
-        m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), job->result.Bytes());
-        discarded.push_back(std::move(job->result));
+        m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), job->pResult->nCountedBytes);
+        discarded.push_back(std::move(*job->pResult));
+        job->pResult.reset();
     }
 }
 
@@ -122,16 +125,17 @@ bool CReadAhead::WorkersMayGoOn() const {
     return !m_bHeld;
 }
 
-void CReadAhead::Hold(const CPreparedListing& waiting) {
+void CReadAhead::Hold(CPreparedListing& waiting) {
+    waiting.nCountedBytes = waiting.Bytes();
     ++m_nWaiting;
-    m_nWaitingBytes += waiting.Bytes();
+    m_nWaitingBytes += waiting.nCountedBytes;
     if (m_nWaiting >= kMaxWaitingListings || m_nWaitingBytes >= kMaxWaitingBytes)
         m_bHeld = true;
 }
 
 void CReadAhead::Release(const CPreparedListing& taken) {
     --m_nWaiting;
-    m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), taken.Bytes());
+    m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), taken.nCountedBytes);
     if (m_bHeld && MayResume()) {
         const std::lock_guard lock(m_mutex);
         ResumeLocked();
@@ -186,9 +190,10 @@ void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories)
 void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
     if (job->state == CListingJob::State::abandoned)
         return;  // result goes with this call, its subdirectories never queued
-    Queue(result.subdirectories);
-    Hold(result);
-    job->result = std::move(result);
+    auto pResult = std::make_unique<CPreparedListing>(std::move(result));
+    Hold(*pResult);
+    Queue(pResult->subdirectories);
+    job->pResult = std::move(pResult);
     job->state = CListingJob::State::done;
     // From here on the walk may take the result without the lock.
     job->bListed.store(true, std::memory_order_release);
@@ -210,7 +215,7 @@ void CReadAhead::Work(std::stop_token stop) {
             continue;
         // A directory met twice (a bind mount, a tree changed meanwhile) is
         // listed once ahead; the walk lists the other itself if it enters it.
-        if (!m_seen.emplace(job->native.device, job->native.inode).second) {
+        if (!m_seen.Insert({job->native.device, job->native.inode})) {
             job->state = CListingJob::State::skipped;
             continue;
         }

@@ -8,11 +8,11 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "catalogue/ListingJob.h"
+#include "platform/os/DirectoryKeySet.h"
 #include "platform/os/DirectorySearch.h"
 #include "platform/os/WorkerPool.h"
 
@@ -62,7 +62,7 @@ private:
     bool WorkersMayGoOn() const;
     // Counts a listing that waits for the walk, or one the walk took or
     // dropped; held workers go on once enough is taken.
-    void Hold(const CPreparedListing& waiting);
+    void Hold(CPreparedListing& waiting);
     void Release(const CPreparedListing& taken);
     bool MayResume() const;
     void ResumeLocked();
@@ -84,7 +84,7 @@ private:
     std::condition_variable_any m_workToDo;      // workers wait here
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
-    std::unordered_set<CDirectoryKey, CDirectoryKeyHash> m_seen;  // what workers listed
+    CDirectoryKeySet m_seen;                     // what workers listed
     // Listings done and not yet taken, and their memory: the walk takes a
     // done listing without the lock, so these change outside it too.
     std::atomic<std::size_t> m_nWaiting = 0;

@@ -153,8 +153,10 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
 void CVeltraneDoc::BuildDuplicateList() {
     struct Group {
         std::uint64_t prefix;
-        std::string_view name;
         const CObList* pRecords;
+        std::string_view Name() const {
+            return static_cast<const CFileInfo*>(pRecords->GetHead())->NativeName();
+        }
     };
     std::vector<Group> groups;
     groups.reserve(m_nameLists.size());
@@ -162,7 +164,7 @@ void CVeltraneDoc::BuildDuplicateList() {
     for (const CObList& list : m_nameLists) {
         if (list.GetCount() >= 2) {
             const std::string_view name = static_cast<CFileInfo*>(list.GetHead())->NativeName();
-            groups.push_back({FoldedPrefix(name), name, &list});
+            groups.push_back({FoldedPrefix(name), &list});
         }
     }
     // Keys are distinct and the comparison is zero only for identical names,
@@ -170,7 +172,7 @@ void CVeltraneDoc::BuildDuplicateList() {
     std::sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) {
         if (left.prefix != right.prefix)
             return left.prefix < right.prefix;
-        return lstrcmp(left.name, right.name) < 0;
+        return lstrcmp(left.Name(), right.Name()) < 0;
     });
     ForgetDuplicateCursor();
     for (const Group& group : groups)

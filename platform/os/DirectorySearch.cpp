@@ -152,7 +152,7 @@ bool CDirectorySearch::IsReadOnlyVolume(int fd, std::uint64_t device) {
 }
 
 bool CDirectorySearch::Enter(const CNativeDirectory& dir) {
-    return m_entered.emplace(dir.device, dir.inode).second;
+    return m_entered.Insert({dir.device, dir.inode});
 }
 
 CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDirectory& dir,

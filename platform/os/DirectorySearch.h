@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "platform/os/DirectoryKeySet.h"
 #include "platform/os/FoundEntry.h"
 #include "platform/os/NativeDirectory.h"
 
@@ -70,7 +70,7 @@ private:
     Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
                        CDirectoryListing& out, const std::stop_token& stop);
 
-    std::unordered_set<CDirectoryKey, CDirectoryKeyHash> m_entered;
+    CDirectoryKeySet m_entered;
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
     std::vector<char> m_buffer;      // the raw entries of the directory last read, reused

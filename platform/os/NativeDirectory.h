@@ -17,6 +17,8 @@ struct CNativeDirectory {
 using CDirectoryKey = std::pair<std::uint64_t, std::uint64_t>;
 struct CDirectoryKeyHash {
     std::size_t operator()(const CDirectoryKey& key) const {
-        return static_cast<std::size_t>(key.second * 0x9E3779B97F4A7C15ULL ^ key.first);
+        const std::uint64_t mixed =
+            (key.second ^ key.first * 0xC2B2AE3D27D4EB4FULL) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(mixed ^ mixed >> 29);
     }
 };
