@@ -10,6 +10,7 @@
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/FreeMemory.h"
 #include "platform/os/WorkerPool.h"
 
 namespace {
@@ -60,8 +61,11 @@ CDriveScan::~CDriveScan() = default;
 
 bool CDriveScan::ScanAndCollate() {
     const int nResult = ScanChosenDrives();
-    // The workers and what they kept go before the collation needs memory.
+    // The workers and what they kept, and the directories entered, go
+    // before the collation needs memory: the walk is over.
     m_pReadAhead.reset();
+    m_search = CDirectorySearch();
+    GiveBackFreeMemory();
     if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");
         return false;
