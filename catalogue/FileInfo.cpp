@@ -115,21 +115,25 @@ void CFileInfo::AppendSizeText(std::string& text) const {
 }
 
 std::string CFileInfo::RecordLine() const {
-    // Names of up to twelve characters are padded to twelve; a longer name is
-    // written whole, since cutting it would lose the very name the list reports.
     std::string line;
     line.reserve(std::max<std::size_t>(m_strName.size(), 12) + m_strPath.size() + 36);
-    line += m_strName;
-    if (line.size() < 12)
-        line.append(12 - line.size(), ' ');
-    line += '\t';
-    AppendDateTimeText(line);
-    line += '\t';
-    AppendSizeText(line);
-    line += '\t';
-    line += m_strPath;
-    line += '\n';
+    AppendRecordLine(line);
     return line;
+}
+
+void CFileInfo::AppendRecordLine(std::string& text) const {
+    // Names of up to twelve characters are padded to twelve; a longer name is
+    // written whole, since cutting it would lose the very name the list reports.
+    text += m_strName;
+    if (m_strName.size() < 12)
+        text.append(12 - m_strName.size(), ' ');
+    text += '\t';
+    AppendDateTimeText(text);
+    text += '\t';
+    AppendSizeText(text);
+    text += '\t';
+    text += m_strPath;
+    text += '\n';
 }
 
 void CFileInfo::Serialize(CArchive& ar) {

@@ -32,6 +32,7 @@ public:
     std::string SizeText() const;
     // The record as a line of a saved list, ending in a line feed.
     std::string RecordLine() const;
+    void AppendRecordLine(std::string& text) const;
     // The two texts above, added to the end of text.
     void AppendDateTimeText(std::string& text) const;
     void AppendSizeText(std::string& text) const;

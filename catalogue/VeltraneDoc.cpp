@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "catalogue/RecordBlock.h"
+#include "catalogue/RecordLineWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
@@ -205,32 +207,12 @@ std::string CVeltraneDoc::CountsText() const {
            std::to_string(m_listDuplicates.GetCount()) + " duplicated files";
 }
 
-void CVeltraneDoc::WriteRecordLines(std::ostream& out) const {
-    // The list is in name order and the records in the order they were
-    // found, so each record and its folder's text would be a cache miss:
-    // both are brought in some records ahead, the folder once the record is there.
-    constexpr int kRecordAhead = 16;
-    constexpr int kFolderAhead = 8;
-    POSITION recordAhead = m_listDuplicates.GetHeadPosition();
-    POSITION folderAhead = recordAhead;
-    for (int i = 0; i < kRecordAhead && recordAhead != nullptr; ++i)
-        __builtin_prefetch(m_listDuplicates.GetNext(recordAhead));
-    for (int i = 0; i < kFolderAhead && folderAhead != nullptr; ++i) {
-        const auto* pAhead = static_cast<const CFileInfo*>(m_listDuplicates.GetNext(folderAhead));
-        __builtin_prefetch(pAhead->m_strPath.data());
-    }
-    std::string line;
-    for (POSITION pos = m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        if (recordAhead != nullptr)
-            __builtin_prefetch(m_listDuplicates.GetNext(recordAhead));
-        if (folderAhead != nullptr) {
-            const auto* pAhead =
-                static_cast<const CFileInfo*>(m_listDuplicates.GetNext(folderAhead));
-            __builtin_prefetch(pAhead->m_strPath.data());
-        }
-        line = static_cast<const CFileInfo*>(m_listDuplicates.GetNext(pos))->RecordLine();
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    }
+void CVeltraneDoc::WriteRecordLines(std::ostream& out, unsigned nJobs) const {
+    std::vector<const CFileInfo*> records;
+    records.reserve(static_cast<std::size_t>(m_listDuplicates.GetCount()));
+    for (POSITION pos = m_listDuplicates.GetHeadPosition(); pos != nullptr;)
+        records.push_back(static_cast<const CFileInfo*>(m_listDuplicates.GetNext(pos)));
+    ::WriteRecordLines(records, out, (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1);
 }
 
 bool CVeltraneDoc::OnNewDocument() {

@@ -90,8 +90,9 @@ public:
     void BuildDuplicateList();
     // "%d file names found, %d duplicated files" of the two counts.
     std::string CountsText() const;
-    // The duplicate list's record lines (CFileInfo::RecordLine), in order.
-    void WriteRecordLines(std::ostream& out) const;
+    // The duplicate list's record lines (CFileInfo::RecordLine), in order,
+    // made by nJobs threads (as for RunSearch: 0 for the default).
+    void WriteRecordLines(std::ostream& out, unsigned nJobs = 0) const;
 
     bool OnNewDocument() override;
     // Open never changes the catalogue: a refused file leaves it as it was,

@@ -141,8 +141,8 @@ std::string ChosenDrives(const std::vector<CDrive>& drives) {
     return chosen;
 }
 
-void WriteRecordLines(const CVeltraneDoc& doc, std::ostream& out) {
-    doc.WriteRecordLines(out);
+void WriteRecordLines(const CVeltraneDoc& doc, std::ostream& out, unsigned nJobs) {
+    doc.WriteRecordLines(out, nJobs);
     out.flush();
 }
 
@@ -188,7 +188,7 @@ int RunListReport(const std::vector<std::string>& args, std::ostream& out, std::
             return kExitFailure;
         }
     } else {
-        WriteRecordLines(doc, out);
+        WriteRecordLines(doc, out, request.nJobs);
     }
     err << doc.CountsText() << "\n";
     return kExitOk;

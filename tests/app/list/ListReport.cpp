@@ -122,3 +122,34 @@ TEST(ListReport, HelpExplainsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Any number of threads gives the same list, counts and saved bytes; a
+// number that is not one is refused before anything is searched.
+TEST_F(ListReportTest, JobsChangeNothingButTheThreadsAndBadCountsAreRefused) {
+    for (int i = 0; i < 3000; ++i) {
+        m_tree.MakeFile("two/MANY/D" + std::to_string(i % 40) + "/F" + std::to_string(i % 700) +
+                        ".TXT");
+    }
+    const std::vector<std::string> dirs = {m_tree.Path("one"), m_tree.Path("two")};
+    std::vector<std::string> args = {"--jobs", "1"};
+    args.insert(args.end(), dirs.begin(), dirs.end());
+    const Outcome single = Report(args);
+    ASSERT_EQ(single.status, 0);
+    for (const char* jobs : {"2", "8", "64"}) {
+        args[1] = jobs;
+        const Outcome many = Report(args);
+        EXPECT_EQ(many.status, 0) << jobs;
+        EXPECT_EQ(many.out, single.out) << jobs;
+        EXPECT_EQ(many.err, single.err) << jobs;
+    }
+    for (const char* bad : {"0", "-1", "x", "", "1025"}) {
+        const Outcome refused = Report({"--jobs", bad, m_tree.Path("one")});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_EQ(refused.out, "") << bad;
+        EXPECT_NE(refused.err.find("--jobs"), std::string::npos) << bad;
+    }
+}
+
+}  // namespace
