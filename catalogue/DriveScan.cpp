@@ -1,6 +1,7 @@
 #include "catalogue/DriveScan.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "catalogue/FileInfo.h"
@@ -39,7 +40,23 @@ unsigned DefaultSearchJobs() {
 // One directory being scanned: what the recursion of the old scan kept on
 // its stack, held on the heap so no depth of tree can overflow the stack.
 struct CDriveScan::Level {
-    std::string strSpec;  // lower case
+    explicit Level(CReadAhead& readAhead) : m_readAhead(readAhead) {}
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    // A level left before all its subdirectories were entered (a cancel, a
+    // failure) gives the rest up.
+    ~Level() {
+        if (nNextSubdirectory == listing.subdirectories.size())
+            return;
+        try {
+            m_readAhead.Abandon(listing.subdirectories, nNextSubdirectory);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out while the search was given up: what waits for
+            // these subdirectories stays allocated, the search ends as it must.
+        }
+    }
+
+    std::string strText;  // "Searching c:\dos\*.*...", shown on entering and on leaving
     CPreparedListing listing;
     CRecordBlock* pRecords = nullptr;  // the listing's records, adopted by the catalogue
     std::size_t nNextFile = 0;
@@ -50,6 +67,9 @@ struct CDriveScan::Level {
                listing.subdirectories[nNextSubdirectory].nFilesBefore == nNextFile;
     }
     bool FileIsNext() const { return nNextFile < listing.files.size(); }
+
+private:
+    CReadAhead& m_readAhead;
 };
 
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
@@ -142,10 +162,11 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
     }
 }
 
-std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
+std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(const std::string& strSpec,
                                                      const std::shared_ptr<CListingJob>& job) {
-    auto level = std::make_unique<Level>();
-    level->strSpec = std::move(strSpec);
+    auto level = std::make_unique<Level>(*m_pReadAhead);
+    level->strText.reserve(strSpec.size() + 13);
+    level->strText.append("Searching ").append(strSpec).append("...");
     ShowSearching(*level);
     m_pProgress->LetOneMessageThrough();
     if (!job)
@@ -183,8 +204,5 @@ void CDriveScan::FileNext(Level& level) {
 }
 
 void CDriveScan::ShowSearching(const Level& level) {
-    std::string text;
-    text.reserve(level.strSpec.size() + 13);
-    text.append("Searching ").append(level.strSpec).append("...");
-    m_pProgress->ShowText(text);
+    m_pProgress->ShowText(level.strText);
 }

@@ -90,10 +90,11 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     return listing;
 }
 
-void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories) {
+void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories,
+                         std::size_t nFirst) {
     std::vector<std::shared_ptr<CListingJob>> jobs;
-    for (const CPreparedSubdirectory& sub : subdirectories)
-        jobs.push_back(sub.job);
+    for (std::size_t i = nFirst; i < subdirectories.size(); ++i)
+        jobs.push_back(subdirectories[i].job);
     std::vector<CPreparedListing> discarded;
     {
         const std::lock_guard lock(m_mutex);
@@ -110,7 +111,7 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
         jobs.pop_back();
         const CListingJob::State was = job->state;
         job->state = CListingJob::State::abandoned;
-        if (was != CListingJob::State::done)
+        if (was != CListingJob::State::done || !job->pResult)
             continue;  // a worker listing it discards what it lists
         for (const CPreparedSubdirectory& sub : job->pResult->subdirectories)
             jobs.push_back(sub.job);

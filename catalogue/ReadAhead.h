@@ -39,8 +39,11 @@ public:
     // The listing of job's directory: ready, waited for while a worker
     // lists it, or made here. Its subdirectories are queued for the workers.
     CPreparedListing Take(const std::shared_ptr<CListingJob>& job);
-    // The walk will not enter these subdirectories, nor anything below them.
-    void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories);
+    // The walk will not enter these subdirectories (from nFirst on), nor
+    // anything below them. Listings of them that wait are dropped: a waiting
+    // listing holds its subdirectories' jobs, which hold it, so nothing else
+    // would ever free it.
+    void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
 
     unsigned Workers() const;
 
