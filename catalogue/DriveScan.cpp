@@ -184,6 +184,7 @@ std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(const std::string& strSpec,
     level->listing = std::move(listing);
     level->pRecords =
         m_pDoc->AdoptRecords(std::move(level->listing.folder), std::move(level->listing.records));
+    level->listing.records.reset();
     const std::vector<CPreparedFile>& files = level->listing.files;
     for (int step = 0; step < 3; ++step) {
         for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead[step]); ++i)

@@ -47,7 +47,7 @@ void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordAre
     prepared.folder = std::make_unique<CFolder>(
         CFolder{DirectoryPart(job.strSpec),
                 {std::move(job.native.path), job.native.device, job.native.inode}});
-    prepared.records = std::make_unique<CRecordBlock>(arena, *prepared.folder, listing.Entries());
+    prepared.records.emplace(arena, *prepared.folder, listing.Entries());
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
     for (std::size_t i = 0; i < nFiles; ++i) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ struct CPreparedListing {
     CDirectorySearch::Outcome outcome = CDirectorySearch::Outcome::unreachable;
     std::exception_ptr failure;
     std::unique_ptr<CFolder> folder;  // null when there is no file
-    std::unique_ptr<CRecordBlock> records;
+    std::optional<CRecordBlock> records;
     std::vector<CPreparedFile> files;
     std::vector<CPreparedSubdirectory> subdirectories;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "catalogue/FileInfo.h"
 
@@ -38,10 +39,30 @@ CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder& folder,
     }
 }
 
+CRecordBlock::CRecordBlock(CRecordBlock&& other) noexcept
+    : m_memory(std::move(other.m_memory)),
+      m_nRecords(std::exchange(other.m_nRecords, 0)),
+      m_nBytes(std::exchange(other.m_nBytes, 0)) {}
+
+CRecordBlock& CRecordBlock::operator=(CRecordBlock&& other) noexcept {
+    if (this != &other) {
+        DestroyRecords();
+        m_memory = std::move(other.m_memory);
+        m_nRecords = std::exchange(other.m_nRecords, 0);
+        m_nBytes = std::exchange(other.m_nBytes, 0);
+    }
+    return *this;
+}
+
 CRecordBlock::~CRecordBlock() {
+    DestroyRecords();
+}
+
+void CRecordBlock::DestroyRecords() {
     CFileInfo* pRecords = Records();
     for (std::size_t i = 0; i < m_nRecords; ++i)
         pRecords[i].~CFileInfo();
+    m_nRecords = 0;
 }
 
 CFileInfo* CRecordBlock::Records() {

@@ -22,6 +22,9 @@ public:
     CRecordBlock(CRecordArena& arena, const CFolder& folder,
                  const std::vector<FoundEntry>& entries);
     ~CRecordBlock();
+    // Moving a block leaves its records where they are.
+    CRecordBlock(CRecordBlock&& other) noexcept;
+    CRecordBlock& operator=(CRecordBlock&& other) noexcept;
     CRecordBlock(const CRecordBlock&) = delete;
     CRecordBlock& operator=(const CRecordBlock&) = delete;
 
@@ -36,6 +39,7 @@ public:
 
 private:
     CFileInfo* Records();
+    void DestroyRecords();
 
     CRecordArena::CPiece m_memory;  // the records, then their names, each ended by a null
     std::size_t m_nRecords = 0;     // records made so far

@@ -1,6 +1,5 @@
 #include "catalogue/RecordLineWriter.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -10,92 +9,113 @@
 
 namespace {
 
-constexpr std::size_t kChunkRecords = 1024;
-constexpr std::size_t kChunksAheadPerWorker = 4;
+constexpr std::size_t kChunkRecords = 512;
+constexpr std::size_t kChunksAheadPerWorker = 2;
 
-void AppendLines(const std::vector<const CFileInfo*>& records, std::size_t first, std::size_t last,
-                 std::string& text) {
-    for (std::size_t i = first; i < last; ++i)
-        records[i]->AppendRecordLine(text);
+void AppendLines(const std::vector<const CFileInfo*>& records, std::string& text) {
+    for (const CFileInfo* pRecord : records)
+        pRecord->AppendRecordLine(text);
 }
 
-// The chunks being made, in a ring of slots: chunk c goes to slot c % size.
+// The chunks on their way out, in a ring of slots: chunk c goes to slot c % size.
 class CChunkRing {
 public:
-    CChunkRing(const std::vector<const CFileInfo*>& records, unsigned nWorkers)
-        : m_records(records),
-          m_nChunks((records.size() + kChunkRecords - 1) / kChunkRecords),
-          m_slots(std::max<std::size_t>(1, nWorkers * kChunksAheadPerWorker)) {}
+    CChunkRing(const RecordSource& next, unsigned nWorkers)
+        : m_next(next), m_slots(nWorkers * kChunksAheadPerWorker) {}
 
     void Work(const std::stop_token& stop) {
         std::unique_lock lock(m_mutex);
         while (true) {
-            if (!m_room.wait(lock, stop, [&] {
-                    return m_nNext >= m_nChunks || m_nNext < m_nWritten + m_slots.size();
-                })) {
+            if (!m_filled.wait(lock, stop, [&] { return m_bEnd || m_nFormatNext < m_nFilled; }))
                 return;
-            }
-            if (m_nNext >= m_nChunks)
-                return;
-            const std::size_t chunk = m_nNext++;
+            if (m_nFormatNext == m_nFilled)
+                return;  // the end, and nothing left to make
+            Slot& slot = m_slots[m_nFormatNext++ % m_slots.size()];
             lock.unlock();
-            std::string text;
-            AppendLines(m_records, chunk * kChunkRecords,
-                        std::min(m_records.size(), (chunk + 1) * kChunkRecords), text);
+            slot.text.clear();
+            AppendLines(slot.records, slot.text);
             lock.lock();
-            Slot& slot = m_slots[chunk % m_slots.size()];
-            slot.text = std::move(text);
-            slot.bReady = true;
-            m_ready.notify_all();
+            slot.bDone = true;
+            m_done.notify_all();
         }
     }
 
     void WriteAll(std::ostream& out) {
-        for (std::size_t chunk = 0; chunk < m_nChunks; ++chunk) {
-            std::string text;
-            {
-                std::unique_lock lock(m_mutex);
-                Slot& slot = m_slots[chunk % m_slots.size()];
-                m_ready.wait(lock, [&] { return slot.bReady; });
-                text = std::move(slot.text);
-                slot.bReady = false;
-                m_nWritten = chunk + 1;
-                m_room.notify_all();
-            }
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        for (std::size_t chunk = 0;; ++chunk) {
+            FillAhead(chunk);
+            std::unique_lock lock(m_mutex);
+            if (chunk == m_nFilled)
+                return;
+            Slot& slot = m_slots[chunk % m_slots.size()];
+            m_done.wait(lock, [&] { return slot.bDone; });
+            lock.unlock();
+            out.write(slot.text.data(), static_cast<std::streamsize>(slot.text.size()));
+            lock.lock();
+            slot.bDone = false;
+            slot.records.clear();
+            ++m_nWritten;
         }
+    }
+
+    // Ends the workers' waiting when the writing stops early.
+    void End() {
+        const std::lock_guard lock(m_mutex);
+        m_bEnd = true;
+        m_filled.notify_all();
     }
 
 private:
     struct Slot {
+        std::vector<const CFileInfo*> records;
         std::string text;
-        bool bReady = false;
+        bool bDone = false;
     };
 
-    const std::vector<const CFileInfo*>& m_records;
-    const std::size_t m_nChunks;
+    // Fetches records into every free slot up to a ring ahead of chunk.
+    void FillAhead(std::size_t chunk) {
+        while (!m_bSourceEnd && m_nFilled < chunk + m_slots.size()) {
+            Slot& slot = m_slots[m_nFilled % m_slots.size()];
+            if (m_next(slot.records, kChunkRecords) == 0) {
+                const std::lock_guard lock(m_mutex);
+                m_bSourceEnd = true;
+                m_bEnd = true;
+                m_filled.notify_all();
+                return;
+            }
+            const std::lock_guard lock(m_mutex);
+            ++m_nFilled;
+            m_filled.notify_one();
+        }
+    }
+
+    const RecordSource& m_next;
     std::mutex m_mutex;
-    std::condition_variable_any m_room;   // workers wait for a free slot
-    std::condition_variable_any m_ready;  // the writer waits for its chunk
+    std::condition_variable_any m_filled;  // workers wait for a chunk to make
+    std::condition_variable_any m_done;    // the writer waits for its chunk
     std::vector<Slot> m_slots;
-    std::size_t m_nNext = 0;     // the next chunk to make
-    std::size_t m_nWritten = 0;  // chunks written so far
+    std::size_t m_nFilled = 0;      // chunks whose records are fetched
+    std::size_t m_nFormatNext = 0;  // the next chunk a worker makes
+    std::size_t m_nWritten = 0;
+    bool m_bSourceEnd = false;  // the writer's own: no more records
+    bool m_bEnd = false;        // no more chunks will be filled
 };
 
 }  // namespace
 
-void WriteRecordLines(const std::vector<const CFileInfo*>& records, std::ostream& out,
-                      unsigned nWorkers) {
-    if (nWorkers == 0 || records.size() <= kChunkRecords) {
+void WriteRecordLines(const RecordSource& next, std::ostream& out, unsigned nWorkers) {
+    if (nWorkers == 0) {
+        std::vector<const CFileInfo*> records;
         std::string text;
-        for (std::size_t first = 0; first < records.size(); first += kChunkRecords) {
+        while (next(records, kChunkRecords) != 0) {
             text.clear();
-            AppendLines(records, first, std::min(records.size(), first + kChunkRecords), text);
+            AppendLines(records, text);
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            records.clear();
         }
         return;
     }
-    CChunkRing ring(records, nWorkers);
+    CChunkRing ring(next, nWorkers);
     const CWorkerPool pool(nWorkers, [&](std::stop_token stop) { ring.Work(stop); });
     ring.WriteAll(out);
+    ring.End();
 }

@@ -81,22 +81,23 @@ const CFolder& CVeltraneDoc::AddFolder(std::string text, CNativeDirectory native
 void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
     FoundEntry file = entry;
     file.attribute &= static_cast<std::uint8_t>(~kAttrDirectory);
-    CRecordBlock* pBlock = AdoptRecords(
-        nullptr, std::make_unique<CRecordBlock>(m_arena, folder, std::vector<FoundEntry>{file}));
+    CRecordBlock* pBlock =
+        AdoptRecords(nullptr, CRecordBlock(m_arena, folder, std::vector<FoundEntry>{file}));
     CFileInfo& record = pBlock->Record(0);
     FileRecord(record, record.NativeName(), CMapStringToOb::HashKey(record.NativeName()));
 }
 
 CRecordBlock* CVeltraneDoc::AdoptRecords(std::unique_ptr<CFolder> folder,
-                                         std::unique_ptr<CRecordBlock> records) {
+                                         std::optional<CRecordBlock> records) {
     if (!records)
         return nullptr;
-    // Room first, so that neither is lost when memory runs out.
+    // The block first: a folder kept without its records costs nothing, the
+    // records kept without their folder would point nowhere.
     ReserveOneMore(m_folders);
-    ReserveOneMore(m_blocks);
+    CRecordBlock& block = m_blocks.emplace_back(std::move(*records));
     if (folder)
         m_folders.push_back(std::move(folder));
-    return m_blocks.emplace_back(std::move(records)).get();
+    return &block;
 }
 
 void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash) {
@@ -126,7 +127,6 @@ void CVeltraneDoc::EmptyCatalogue() {
     m_nameLists.clear();
     m_mapNames.RemoveAll();
     m_blocks.clear();
-    m_blocks.shrink_to_fit();
     m_arena = CRecordArena();
     m_folders.clear();
     m_folders.shrink_to_fit();
@@ -208,11 +208,14 @@ std::string CVeltraneDoc::CountsText() const {
 }
 
 void CVeltraneDoc::WriteRecordLines(std::ostream& out, unsigned nJobs) const {
-    std::vector<const CFileInfo*> records;
-    records.reserve(static_cast<std::size_t>(m_listDuplicates.GetCount()));
-    for (POSITION pos = m_listDuplicates.GetHeadPosition(); pos != nullptr;)
-        records.push_back(static_cast<const CFileInfo*>(m_listDuplicates.GetNext(pos)));
-    ::WriteRecordLines(records, out, (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1);
+    POSITION pos = m_listDuplicates.GetHeadPosition();
+    const RecordSource next = [&](std::vector<const CFileInfo*>& records, std::size_t nMax) {
+        std::size_t n = 0;
+        for (; n < nMax && pos != nullptr; ++n)
+            records.push_back(static_cast<const CFileInfo*>(m_listDuplicates.GetNext(pos)));
+        return n;
+    };
+    ::WriteRecordLines(next, out, (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1);
 }
 
 bool CVeltraneDoc::OnNewDocument() {

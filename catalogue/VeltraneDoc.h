@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "catalogue/RecordArena.h"
+#include "catalogue/RecordBlock.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/ObList.h"
@@ -18,7 +20,6 @@
 
 class CArchive;
 class CFileInfo;
-class CRecordBlock;
 struct CFolder;
 
 // The catalogue: every file the last search found, filed under its name, and
@@ -67,7 +68,7 @@ public:
     // Takes over a directory's records, made elsewhere, before they are filed
     // (and their folder); unfiled ones go with the catalogue. Returns the block.
     CRecordBlock* AdoptRecords(std::unique_ptr<CFolder> folder,
-                               std::unique_ptr<CRecordBlock> records);
+                               std::optional<CRecordBlock> records);
     // Files an adopted record under name (its native name) of the given hash
     // (CMapStringToOb::HashKey), at the head of that name's list.
     void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
@@ -105,9 +106,9 @@ public:
 private:
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
 
-    std::vector<std::unique_ptr<CFolder>> m_folders;      // records point into them
-    std::vector<std::unique_ptr<CRecordBlock>> m_blocks;  // every record
-    CRecordArena m_arena;                                 // for the records AddFile makes
+    std::vector<std::unique_ptr<CFolder>> m_folders;  // records point into them
+    std::deque<CRecordBlock> m_blocks;                // every record
+    CRecordArena m_arena;                             // for the records AddFile makes
     std::deque<CObList> m_nameLists;  // made at a name's second record: the names found again
     std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
