@@ -266,19 +266,29 @@ TEST(ObList, ManyListsOfOneElement) {
     }
 }
 
+namespace {
+
+// The heap's memory in use, the blocks it maps on their own included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+}  // namespace
+
 TEST(ObList, PoolGivesMemoryBackWhenEmptied) {
     if (!kMallocStatsMeaningful)
         GTEST_SKIP() << "malloc statistics are not kept under the sanitizer";
     constexpr int kBlockSize = 1000;  // this test's own pool
     CItem item;
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapInUse();
     {
         CObList list(kBlockSize);
         for (int i = 0; i < 1000000; ++i)
             list.AddTail(&item);
-        EXPECT_GT(mallinfo2().uordblks, before + 20000000);  // a million nodes of 24 bytes
+        EXPECT_GT(HeapInUse(), before + 20000000);  // a million nodes of 24 bytes
     }
-    EXPECT_LT(mallinfo2().uordblks, before + 100000);
+    EXPECT_LT(HeapInUse(), before + 100000);
 }
 
 // ---------------------------------------------------------------------------
