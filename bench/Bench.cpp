@@ -362,9 +362,11 @@ int main(int argc, char** argv) {
         AllCores(options, root, bGdu, true);
         RunProcess(Walk(UsableProcessors(), root));
     }
-    InProcess(options, root, workDir);
+    // Before the engine runs in this process: a child forked from a large
+    // process counts the pages it shared with it until it runs the report.
     if (options.bScaling)
         Scaling(options, workDir);
+    InProcess(options, root, workDir);
 
     if (options.tree.empty() && options.bKeep) {
         std::filesystem::remove_all(workDir + "/config");

@@ -6,11 +6,6 @@
 
 namespace {
 
-// How far workers may run ahead of a walk that does not come: directories
-// listed and not yet taken, and their memory. The walk takes them in order,
-// so a few thousand keep every worker busy however the tree is shaped.
-constexpr std::size_t kMaxWaitingListings = 4096;
-constexpr std::size_t kMaxWaitingBytes = 16 * 1024 * 1024;
 // A worker's listing is usually a few microseconds from done when the walk
 // asks for it: the walk looks again for this long before it sleeps, since
 // sleeping and waking for every directory would cost more than the listing.
@@ -28,8 +23,8 @@ bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
 
 }  // namespace
 
-CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch)
-    : m_walkSearch(walkSearch), m_nWorkers(nWorkers) {
+CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound)
+    : m_walkSearch(walkSearch), m_nWorkers(nWorkers), m_bound(bound) {
     // Made here, on the walk's thread: making one sets the time zone up,
     // which must not happen while another thread converts times.
     for (unsigned i = 0; i < nWorkers; ++i)
@@ -130,7 +125,7 @@ void CReadAhead::Hold(CPreparedListing& waiting) {
     waiting.nCountedBytes = waiting.Bytes();
     ++m_nWaiting;
     m_nWaitingBytes += waiting.nCountedBytes;
-    if (m_nWaiting >= kMaxWaitingListings || m_nWaitingBytes >= kMaxWaitingBytes)
+    if (m_nWaiting >= m_bound.nListings || m_nWaitingBytes >= m_bound.nBytes)
         m_bHeld = true;
 }
 
@@ -146,7 +141,7 @@ void CReadAhead::Release(const CPreparedListing& taken) {
 // Held workers go on only when half the bound is free again: waking one
 // worker for each listing taken would leave one worker at work at a time.
 bool CReadAhead::MayResume() const {
-    return m_nWaiting <= kMaxWaitingListings / 2 && m_nWaitingBytes <= kMaxWaitingBytes / 2;
+    return m_nWaiting <= m_bound.nListings / 2 && m_nWaitingBytes <= m_bound.nBytes / 2;
 }
 
 void CReadAhead::ResumeLocked() {

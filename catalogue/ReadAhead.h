@@ -16,6 +16,15 @@
 #include "platform/os/DirectorySearch.h"
 #include "platform/os/WorkerPool.h"
 
+// How far workers may run ahead of a walk that does not come: listings done
+// and not yet taken, and their memory. The walk takes them in order, so a
+// few thousand keep every worker busy however the tree is shaped; most of
+// the memory is records the catalogue keeps anyway.
+struct CReadAheadBound {
+    std::size_t nListings = 4096;
+    std::size_t nBytes = 16 * 1024 * 1024;
+};
+
 // Lists and prepares directories ahead of the walk on worker threads, so that
 // when the walk enters a directory its listing is usually ready. The walk
 // asks for each directory's listing in its own order (Take); workers take
@@ -29,7 +38,7 @@ class CReadAhead {
 public:
     // nWorkers 0: every listing is made on the walk's thread, when taken.
     // walkSearch lists on the walk's thread.
-    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch);
+    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {});
     ~CReadAhead();
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
@@ -46,6 +55,8 @@ public:
     void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
 
     unsigned Workers() const;
+    // Listings done and waiting to be taken.
+    std::size_t WaitingListings() const { return m_nWaiting; }
 
 private:
     // The subdirectories of one listing, queued together: they come one
@@ -77,6 +88,7 @@ private:
 
     CDirectorySearch& m_walkSearch;
     const unsigned m_nWorkers;
+    const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;
     std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
