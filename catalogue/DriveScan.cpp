@@ -182,8 +182,7 @@ std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(const std::string& strSpec,
         return level;
     }
     level->listing = std::move(listing);
-    level->pRecords =
-        m_pDoc->AdoptRecords(std::move(level->listing.folder), std::move(level->listing.records));
+    level->pRecords = m_pDoc->AdoptRecords(std::move(level->listing.records));
     level->listing.records.reset();
     const std::vector<CPreparedFile>& files = level->listing.files;
     for (int step = 0; step < 3; ++step) {

@@ -44,10 +44,11 @@ void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordAre
                   CPreparedListing& prepared) {
     if (!HasFiles(listing))
         return;
-    prepared.folder = std::make_unique<CFolder>(
+    prepared.records.emplace(CRecordBlock::WithFolder(
+        arena,
         CFolder{DirectoryPart(job.strSpec),
-                {std::move(job.native.path), job.native.device, job.native.inode}});
-    prepared.records.emplace(arena, *prepared.folder, listing.Entries());
+                {std::move(job.native.path), job.native.device, job.native.inode}},
+        listing.Entries()));
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
     for (std::size_t i = 0; i < nFiles; ++i) {
@@ -82,7 +83,7 @@ std::size_t CPreparedListing::Bytes() const {
     std::size_t bytes = sizeof *this + files.capacity() * sizeof(CPreparedFile) +
                         subdirectories.capacity() * sizeof(CPreparedSubdirectory);
     if (records)
-        bytes += records->Bytes() + sizeof(CFolder) + 2 * folder->m_strText.size();
+        bytes += records->Bytes() + 2 * records->Record(0).m_strPath.size();
     for (const CPreparedSubdirectory& sub : subdirectories)
         bytes += sizeof(CListingJob) + sub.job->native.path.size() + sub.job->strSpec.size();
     return bytes;

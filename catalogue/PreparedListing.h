@@ -33,8 +33,7 @@ struct CPreparedSubdirectory {
 struct CPreparedListing {
     CDirectorySearch::Outcome outcome = CDirectorySearch::Outcome::unreachable;
     std::exception_ptr failure;
-    std::unique_ptr<CFolder> folder;  // null when there is no file
-    std::optional<CRecordBlock> records;
+    std::optional<CRecordBlock> records;  // with their folder; none when there is no file
     std::vector<CPreparedFile> files;
     std::vector<CPreparedSubdirectory> subdirectories;
 

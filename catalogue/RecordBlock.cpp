@@ -6,8 +6,19 @@
 #include <utility>
 
 #include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
 
 CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder& folder,
+                           const std::vector<FoundEntry>& entries)
+    : CRecordBlock(arena, &folder, nullptr, entries) {}
+
+CRecordBlock CRecordBlock::WithFolder(CRecordArena& arena, CFolder folder,
+                                      const std::vector<FoundEntry>& entries) {
+    return CRecordBlock(arena, nullptr, &folder, entries);
+}
+
+// pOwnFolder: a folder to move into the block, when pFolder is null.
+CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder* pFolder, CFolder* pOwnFolder,
                            const std::vector<FoundEntry>& entries) {
     std::size_t nFiles = 0;
     std::size_t nNameBytes = 0;
@@ -17,9 +28,15 @@ CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder& folder,
             nNameBytes += entry.name.size() + 1;
         }
     }
-    m_nBytes = nFiles * sizeof(CFileInfo) + nNameBytes;
+    const std::size_t folderBytes = pOwnFolder != nullptr ? sizeof(CFolder) : 0;
+    m_nBytes = folderBytes + nFiles * sizeof(CFileInfo) + nNameBytes;
     m_memory = arena.Allocate(m_nBytes);
-    char* pName = reinterpret_cast<char*>(m_memory.pMemory + nFiles * sizeof(CFileInfo));
+    if (pOwnFolder != nullptr) {
+        m_pOwnFolder = new (m_memory.pMemory) CFolder(std::move(*pOwnFolder));
+        pFolder = m_pOwnFolder;
+    }
+    char* pName =
+        reinterpret_cast<char*>(m_memory.pMemory + folderBytes + nFiles * sizeof(CFileInfo));
     try {
         for (const FoundEntry& entry : entries) {
             if ((entry.attribute & kAttrDirectory) != 0)
@@ -27,20 +44,20 @@ CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder& folder,
             std::memcpy(pName, entry.name.data(), entry.name.size());
             pName[entry.name.size()] = '\0';
             CFileInfo* pRecord = new (Records() + m_nRecords) CFileInfo(
-                std::string(entry.name), entry.time, entry.date, entry.size, folder, false);
+                std::string(entry.name), entry.time, entry.date, entry.size, *pFolder, false);
             ++m_nRecords;
             pRecord->SetOrigin(pName, entry.inode, entry.mtimeNs);
             pName += entry.name.size() + 1;
         }
     } catch (...) {
-        while (m_nRecords > 0)
-            Records()[--m_nRecords].~CFileInfo();
+        DestroyRecords();
         throw;
     }
 }
 
 CRecordBlock::CRecordBlock(CRecordBlock&& other) noexcept
     : m_memory(std::move(other.m_memory)),
+      m_pOwnFolder(std::exchange(other.m_pOwnFolder, nullptr)),
       m_nRecords(std::exchange(other.m_nRecords, 0)),
       m_nBytes(std::exchange(other.m_nBytes, 0)) {}
 
@@ -48,6 +65,7 @@ CRecordBlock& CRecordBlock::operator=(CRecordBlock&& other) noexcept {
     if (this != &other) {
         DestroyRecords();
         m_memory = std::move(other.m_memory);
+        m_pOwnFolder = std::exchange(other.m_pOwnFolder, nullptr);
         m_nRecords = std::exchange(other.m_nRecords, 0);
         m_nBytes = std::exchange(other.m_nBytes, 0);
     }
@@ -63,13 +81,20 @@ void CRecordBlock::DestroyRecords() {
     for (std::size_t i = 0; i < m_nRecords; ++i)
         pRecords[i].~CFileInfo();
     m_nRecords = 0;
+    if (m_pOwnFolder != nullptr)
+        std::exchange(m_pOwnFolder, nullptr)->~CFolder();
 }
 
-CFileInfo* CRecordBlock::Records() {
-    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.pMemory));
+CFileInfo* CRecordBlock::Records() const {
+    const std::size_t folderBytes = m_pOwnFolder != nullptr ? sizeof(CFolder) : 0;
+    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.pMemory + folderBytes));
 }
 
 CFileInfo& CRecordBlock::Record(std::size_t nIndex) {
+    return Records()[nIndex];
+}
+
+const CFileInfo& CRecordBlock::Record(std::size_t nIndex) const {
     return Records()[nIndex];
 }
 

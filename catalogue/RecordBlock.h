@@ -18,9 +18,12 @@ struct CFolder;
 class CRecordBlock {
 public:
     // A record for each entry that is not a directory, in the entries'
-    // order, found in folder (which must outlive the block).
+    // order, found in folder (which must outlive the block), in memory from arena.
     CRecordBlock(CRecordArena& arena, const CFolder& folder,
                  const std::vector<FoundEntry>& entries);
+    // The same with the folder kept in the block, before its records.
+    static CRecordBlock WithFolder(CRecordArena& arena, CFolder folder,
+                                   const std::vector<FoundEntry>& entries);
     ~CRecordBlock();
     // Moving a block leaves its records where they are.
     CRecordBlock(CRecordBlock&& other) noexcept;
@@ -30,6 +33,7 @@ public:
 
     std::size_t Count() const { return m_nRecords; }
     CFileInfo& Record(std::size_t nIndex);
+    const CFileInfo& Record(std::size_t nIndex) const;
     // The memory the block holds, in bytes.
     std::size_t Bytes() const { return m_nBytes; }
 
@@ -38,10 +42,15 @@ public:
     static void DestroyRecord(CFileInfo& record);
 
 private:
-    CFileInfo* Records();
+    CRecordBlock(CRecordArena& arena, const CFolder* pFolder, CFolder* pOwnFolder,
+                 const std::vector<FoundEntry>& entries);
+    CFileInfo* Records() const;
     void DestroyRecords();
 
-    CRecordArena::CPiece m_memory;  // the records, then their names, each ended by a null
-    std::size_t m_nRecords = 0;     // records made so far
+    // Its own folder if it keeps one, the records, then their names, each
+    // ended by a null.
+    CRecordArena::CPiece m_memory;
+    CFolder* m_pOwnFolder = nullptr;  // in m_memory
+    std::size_t m_nRecords = 0;       // records made so far
     std::size_t m_nBytes = 0;
 };

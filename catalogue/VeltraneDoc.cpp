@@ -36,14 +36,6 @@ std::uint64_t FoldedPrefix(std::string_view name) {
     return prefix;
 }
 
-// Room for one more element, made before anything else changes so that the
-// adding itself cannot fail; grows as push_back would.
-template <typename T>
-void ReserveOneMore(std::vector<T>& vector) {
-    if (vector.size() == vector.capacity())
-        vector.reserve(std::max<std::size_t>(16, 2 * vector.capacity()));
-}
-
 }  // namespace
 
 CVeltraneDoc::CVeltraneDoc() : m_mapNames(kBlockSize), m_listDuplicates(kBlockSize) {}
@@ -82,22 +74,15 @@ void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
     FoundEntry file = entry;
     file.attribute &= static_cast<std::uint8_t>(~kAttrDirectory);
     CRecordBlock* pBlock =
-        AdoptRecords(nullptr, CRecordBlock(m_arena, folder, std::vector<FoundEntry>{file}));
+        AdoptRecords(CRecordBlock(m_arena, folder, std::vector<FoundEntry>{file}));
     CFileInfo& record = pBlock->Record(0);
     FileRecord(record, record.NativeName(), CMapStringToOb::HashKey(record.NativeName()));
 }
 
-CRecordBlock* CVeltraneDoc::AdoptRecords(std::unique_ptr<CFolder> folder,
-                                         std::optional<CRecordBlock> records) {
+CRecordBlock* CVeltraneDoc::AdoptRecords(std::optional<CRecordBlock> records) {
     if (!records)
         return nullptr;
-    // The block first: a folder kept without its records costs nothing, the
-    // records kept without their folder would point nowhere.
-    ReserveOneMore(m_folders);
-    CRecordBlock& block = m_blocks.emplace_back(std::move(*records));
-    if (folder)
-        m_folders.push_back(std::move(folder));
-    return &block;
+    return &m_blocks.emplace_back(std::move(*records));
 }
 
 void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash) {

@@ -65,10 +65,9 @@ public:
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
     // Files one found entry under its name, at the head of that name's list.
     void AddFile(const FoundEntry& entry, const CFolder& folder);
-    // Takes over a directory's records, made elsewhere, before they are filed
-    // (and their folder); unfiled ones go with the catalogue. Returns the block.
-    CRecordBlock* AdoptRecords(std::unique_ptr<CFolder> folder,
-                               std::optional<CRecordBlock> records);
+    // Takes over a directory's records, made elsewhere, before they are
+    // filed; unfiled ones go with the catalogue. Returns the block.
+    CRecordBlock* AdoptRecords(std::optional<CRecordBlock> records);
     // Files an adopted record under name (its native name) of the given hash
     // (CMapStringToOb::HashKey), at the head of that name's list.
     void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
@@ -106,7 +105,7 @@ public:
 private:
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
 
-    std::vector<std::unique_ptr<CFolder>> m_folders;  // records point into them
+    std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
     std::deque<CRecordBlock> m_blocks;                // every record
     CRecordArena m_arena;                             // for the records AddFile makes
     std::deque<CObList> m_nameLists;  // made at a name's second record: the names found again
