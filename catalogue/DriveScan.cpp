@@ -56,6 +56,7 @@ struct CDriveScan::Level {
         }
     }
 
+    std::string strSpec;  // lower case: "c:\dos\*.*"
     std::string strText;  // "Searching c:\dos\*.*...", shown on entering and on leaving
     CPreparedListing listing;
     CRecordBlock* pRecords = nullptr;  // the listing's records, adopted by the catalogue
@@ -134,7 +135,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
         if (level.SubdirectoryIsNext()) {
             const CPreparedSubdirectory& sub =
                 level.listing.subdirectories[level.nNextSubdirectory++];
-            levels.push_back(Enter(sub.job->strSpec, sub.job));
+            levels.push_back(Enter(SubdirectorySpec(level.strSpec, sub.job->name), sub.job));
             continue;
         }
         if (level.FileIsNext()) {
@@ -162,11 +163,12 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
     }
 }
 
-std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(const std::string& strSpec,
+std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
                                                      const std::shared_ptr<CListingJob>& job) {
     auto level = std::make_unique<Level>(*m_pReadAhead);
     level->strText.reserve(strSpec.size() + 13);
     level->strText.append("Searching ").append(strSpec).append("...");
+    level->strSpec = std::move(strSpec);
     ShowSearching(*level);
     m_pProgress->LetOneMessageThrough();
     if (!job)

@@ -55,8 +55,7 @@ public:
 private:
     struct Level;
 
-    std::unique_ptr<Level> Enter(const std::string& strSpec,
-                                 const std::shared_ptr<CListingJob>& job);
+    std::unique_ptr<Level> Enter(std::string strSpec, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
     void FileNext(Level& level);
 

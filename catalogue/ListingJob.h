@@ -23,8 +23,12 @@ struct CListingJob {
         taken,      // handed to the walk
     };
 
+    // A subdirectory's job holds its name, device and inode; whoever lists
+    // it makes its path and spec from its parent's, so that the thousands of
+    // jobs that wait hold no strings of their own.
+    std::string name;
     CNativeDirectory native;
-    std::string strSpec;  // lower case: "c:\dos\*.*"
+    std::string strSpec;  // lower case: "c:\dos\*.*"; the lister's until the job is listed
     bool bDriveRoot = false;
     std::shared_ptr<const CListingJob> parent;  // null for a drive's root
     std::uint32_t nIndex = 0;                   // among the parent's subdirectories

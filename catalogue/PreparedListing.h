@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalogue/Folder.h"
@@ -43,6 +44,10 @@ struct CPreparedListing {
     // the subdirectories' jobs change once workers list them.
     std::size_t nCountedBytes = 0;
 };
+
+// A subdirectory's spec: the parent's directory part, the name, "\*.*",
+// lowered as the walk lowers it ("c:\dos\*.*" and "Sub" give "c:\dos\sub\*.*").
+std::string SubdirectorySpec(const std::string& strParentSpec, std::string_view name);
 
 // Lists job's directory with search (never marking it entered) and prepares
 // it. scratch is the thread's listing, reused from one directory to the next;

@@ -18,11 +18,11 @@
 
 // How far workers may run ahead of a walk that does not come: listings done
 // and not yet taken, and their memory. The walk takes them in order, so a
-// few thousand keep every worker busy however the tree is shaped; most of
-// the memory is records the catalogue keeps anyway.
+// thousand keep every worker busy (it takes one in a few microseconds);
+// most of the memory is records the catalogue keeps anyway.
 struct CReadAheadBound {
-    std::size_t nListings = 4096;
-    std::size_t nBytes = 16 * 1024 * 1024;
+    std::size_t nListings = 1024;
+    std::size_t nBytes = 8 * 1024 * 1024;
 };
 
 // Lists and prepares directories ahead of the walk on worker threads, so that

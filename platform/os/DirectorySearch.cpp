@@ -72,16 +72,19 @@ bool IsOnReadOnlyVolume(int fd) {
 
 CNativeDirectory CDirectoryListing::Subdirectory(const CNativeDirectory& parent,
                                                  const FoundEntry& entry) const {
-    CNativeDirectory sub;
-    const bool endsInSlash = !parent.path.empty() && parent.path.back() == '/';
-    sub.path.reserve(parent.path.size() + 1 + entry.name.size());
-    sub.path.append(parent.path);
+    return {SubdirectoryPath(parent.path, entry.name), m_device, entry.inode};
+}
+
+std::string CDirectoryListing::SubdirectoryPath(const std::string& parentPath,
+                                                std::string_view name) {
+    std::string path;
+    const bool endsInSlash = !parentPath.empty() && parentPath.back() == '/';
+    path.reserve(parentPath.size() + 1 + name.size());
+    path.append(parentPath);
     if (!endsInSlash)
-        sub.path.push_back('/');
-    sub.path.append(entry.name);
-    sub.device = m_device;
-    sub.inode = entry.inode;
-    return sub;
+        path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 void CDirectoryListing::Clear() {

@@ -21,6 +21,10 @@ public:
     const std::vector<FoundEntry>& Entries() const { return m_entries; }
     // The native directory an entry with kAttrDirectory stands for.
     CNativeDirectory Subdirectory(const CNativeDirectory& parent, const FoundEntry& entry) const;
+    // The path of the entry name of the directory at parentPath.
+    static std::string SubdirectoryPath(const std::string& parentPath, std::string_view name);
+    // The device the listed directory lies on, as its subdirectories do.
+    std::uint64_t Device() const { return m_device; }
     void Clear();
 
 private:
