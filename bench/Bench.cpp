@@ -312,9 +312,11 @@ void InProcess(const Options& options, const std::string& root, const std::strin
         return;
     }
     std::printf("\nthe main window, offscreen:\n");
-    std::printf("  %-34s %s  (%+.1f%% on the engine's search; target within 10%%)\n",
+    std::printf("  %-34s %s\n", "the same search, in turn with it",
+                window.engineSeconds.Text("s").c_str());
+    std::printf("  %-34s %s  (%+.1f%% on the search without the window; target within 10%%)\n",
                 "Search command (pumping)", window.searchSeconds.Text("s").c_str(),
-                100.0 * (window.searchSeconds.Median() / engine.searchSeconds.Median() - 1.0));
+                100.0 * (window.searchSeconds.Median() / window.engineSeconds.Median() - 1.0));
     std::printf("  %-34s %.3f ms  (%d rows of long names)\n", "first paint of a new list",
                 window.firstPaintMilliseconds, window.nPaintRows);
     std::printf("  %-34s %.3f ms\n", "paint of the last screenful", window.paintMilliseconds);

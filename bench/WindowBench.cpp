@@ -7,6 +7,8 @@
 
 #include "app/VeltraneApp.h"
 #include "catalogue/Folder.h"
+#include "catalogue/ScanProgress.h"
+#include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/doc/AfxRes.h"
 #include "platform/ui/FrameWnd.h"
@@ -28,6 +30,22 @@ double SearchSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
     pDoc->m_bDrivesChosen = true;
     const auto start = Clock::now();
     pFrame->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The search without the window: nothing shown, nothing let through.
+class SilentProgress : public CScanProgress {
+public:
+    void ShowText(std::string_view) override {}
+};
+
+double EngineSearchSeconds() {
+    CVeltraneDoc doc;
+    doc.m_strDrives = "c\n";
+    doc.m_bDrivesChosen = true;
+    SilentProgress progress;
+    const auto start = Clock::now();
+    RunSearch(doc, progress);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -91,6 +109,8 @@ bool MeasureWindow(int nSearches, int nPaintRows, WindowFigures& figures) {
     for (int i = 0; i < nSearches; ++i) {
         pDoc->EmptyCatalogue();
         figures.searchSeconds.Add(SearchSeconds(pFrame, pDoc));
+        pDoc->EmptyCatalogue();
+        figures.engineSeconds.Add(EngineSearchSeconds());
     }
     FileRows(pDoc, nPaintRows);
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();
