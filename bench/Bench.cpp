@@ -1,68 +1,82 @@
-// Measures the engine on a generated tree: the scan with the catalogue, the
-// collation, the catalogue's memory per record, the content comparison of
-// every name and the save of the largest list a saved list can hold, with
-// `find` on the same tree for comparison; then the content comparison's
-// reading speed on a tree of files with contents. It prints figures and
-// asserts nothing about time.
+// Measures the engine on a generated tree against the references a user
+// would compare it with, in one alternating run so that the machine's other
+// work weighs on every contender alike: the report (veltrane-list) against
+// gdu (a parallel walker that stats every file), the unordered limit walk
+// (every processor, no order, nothing kept) and, on one pinned core, the bare
+// single-thread walk; warm and with the caches dropped; its memory; the
+// engine's parts in this process; the window's Search command. It prints
+// medians with their spread and asserts nothing about time.
 
-#include <malloc.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "bench/CompareBench.h"
+#include "bench/EngineBench.h"
+#include "bench/ProcessRun.h"
+#include "bench/ReferenceWalks.h"
+#include "bench/Stats.h"
 #include "bench/TreeGenerator.h"
 #include "bench/WindowBench.h"
 #include "catalogue/DriveScan.h"
 #include "catalogue/ScanProgress.h"
+#include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
-#include "fileops/SavedList.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/WorkerPool.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
-}
-
-double TimeFind(const std::string& root) {
-    const std::string command =
-        "find '" + root + "' -xdev -printf '%f\\t%s\\t%T@\\t%h\\n' > /dev/null";
-    return SecondsOf([&] {
-        if (std::system(command.c_str()) != 0)
-            std::cerr << "find failed\n";
-    });
-}
-
 struct Options {
     TreeShape shape;
     std::string tree;  // an existing generated tree to reuse
     bool bKeep = false;
+    int nRounds = 5;
+    int nColdRounds = 3;
+    std::string report;   // the report to measure; by default the one built beside the bench
+    std::string before;   // an earlier report to measure in the same run
+    int nPinnedCpu = -1;  // the core for the pinned runs; by default the last usable one
+    bool bScaling = false;
+    bool bSweep = false;
+    bool bWindow = true;
+    bool bProcesses = true;
     std::size_t nContentMiB = 3072;  // the tree of files with contents; 0 for none
     CCompareSettings compare;
 };
+
+[[noreturn]] void Usage() {
+    std::cerr
+        << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep] [--rounds N]\n"
+           "                      [--cold-rounds N] [--report PATH] [--before PATH] [--pin CPU]\n"
+           "                      [--scaling] [--sweep] [--no-window] [--engine-only]\n"
+           "                      [--content-mib N] [--compare-jobs N]\n"
+           "       veltrane-bench --walk THREADS DIR   (the reference walk alone)\n";
+    std::exit(2);
+}
+
+std::string Executable() {
+    return std::filesystem::read_symlink("/proc/self/exe").string();
+}
 
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
+        auto value = [&] {
+            if (i + 1 == argc)
+                Usage();
+            return std::string(argv[++i]);
+        };
         if (arg == "--files") {
             options.shape.nFiles = std::stoul(value());
         } else if (arg == "--dirs") {
@@ -71,32 +85,228 @@ Options ParseOptions(int argc, char** argv) {
             options.tree = value();
         } else if (arg == "--keep") {
             options.bKeep = true;
+        } else if (arg == "--rounds") {
+            options.nRounds = std::stoi(value());
+        } else if (arg == "--cold-rounds") {
+            options.nColdRounds = std::stoi(value());
+        } else if (arg == "--report") {
+            options.report = value();
+        } else if (arg == "--before") {
+            options.before = value();
+        } else if (arg == "--pin") {
+            options.nPinnedCpu = std::stoi(value());
+        } else if (arg == "--scaling") {
+            options.bScaling = true;
+        } else if (arg == "--sweep") {
+            options.bSweep = true;
+        } else if (arg == "--no-window") {
+            options.bWindow = false;
+        } else if (arg == "--engine-only") {
+            options.bProcesses = false;
         } else if (arg == "--content-mib") {
             options.nContentMiB = std::stoul(value());
-        } else if (arg == "--jobs") {
+        } else if (arg == "--compare-jobs") {
             options.compare.nJobs = static_cast<unsigned>(std::stoul(value()));
         } else {
-            std::cerr << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep]"
-                         " [--content-mib N] [--jobs N]\n";
-            std::exit(2);
+            Usage();
+        }
+    }
+    if (options.report.empty()) {
+        options.report =
+            (std::filesystem::path(Executable()).parent_path() / "../app/list/veltrane-list")
+                .lexically_normal()
+                .string();
+    }
+    if (options.nPinnedCpu < 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ::sched_getaffinity(0, sizeof set, &set);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &set))
+                options.nPinnedCpu = cpu;
         }
     }
     return options;
 }
 
-// The scan shows nothing and lets nothing through: the bare engine.
+// One contender of an alternating run: a program, the processors it runs on,
+// and its figures over the rounds.
+struct Contender {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<int> cpus;
+    CSamples seconds;
+    CSamples peakMiB;
+    bool bFailed = false;
+};
+
+// Runs every contender once a round, in turn, nRounds rounds; with bCold the
+// caches are dropped before each run. False when they cannot be dropped.
+bool RunAlternating(std::vector<Contender>& contenders, int nRounds, bool bCold) {
+    for (int round = 0; round < nRounds; ++round) {
+        for (Contender& contender : contenders) {
+            if (bCold && !DropCaches())
+                return false;
+            const CProcessFigures figures = RunProcess(contender.argv, contender.cpus);
+            if (!figures.bSucceeded) {
+                contender.bFailed = true;
+                continue;
+            }
+            contender.seconds.Add(figures.seconds);
+            contender.peakMiB.Add(figures.peakMiB);
+        }
+    }
+    return true;
+}
+
+void PrintContenders(const std::vector<Contender>& contenders) {
+    for (const Contender& contender : contenders) {
+        if (contender.bFailed || contender.seconds.Empty()) {
+            std::printf("  %-34s failed to run\n", contender.name.c_str());
+            continue;
+        }
+        std::printf("  %-34s %-26s peak %s\n", contender.name.c_str(),
+                    contender.seconds.Text("s").c_str(), contender.peakMiB.Text("MiB", 0).c_str());
+    }
+}
+
+// "report / gdu  0.48 (0.44-0.52)": the median of the round-by-round ratios.
+void PrintRatio(const std::vector<Contender>& contenders, std::size_t a, std::size_t b,
+                const char* target) {
+    if (a >= contenders.size() || b >= contenders.size())
+        return;
+    const Contender& x = contenders[a];
+    const Contender& y = contenders[b];
+    if (x.seconds.Empty() || y.seconds.Empty())
+        return;
+    std::printf("  %-34s %.2f x   (median over median; target %s)\n",
+                (x.name + " / " + y.name).c_str(), x.seconds.Median() / y.seconds.Median(), target);
+}
+
+std::vector<std::string> Report(const Options& options, const std::string& root,
+                                std::vector<std::string> flags = {}) {
+    std::vector<std::string> argv{options.report};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    argv.push_back(root);
+    return argv;
+}
+
+std::vector<std::string> Gdu(const std::string& root) {
+    return {"gdu", "-n", "-p", "-x", "-H", "-s", root};
+}
+
+std::vector<std::string> Walk(unsigned nThreads, const std::string& root) {
+    return {Executable(), "--walk", std::to_string(nThreads), root};
+}
+
+void AllCores(const Options& options, const std::string& root, bool bGdu, bool bCold) {
+    const unsigned nCpus = UsableProcessors();
+    std::vector<Contender> contenders;
+    contenders.push_back({"report", Report(options, root), {}, {}, {}, false});
+    contenders.push_back({"gdu -n -p -x -H -s", Gdu(root), {}, {}, {}, false});
+    contenders.push_back({"limit walk (" + std::to_string(nCpus) + " threads)",
+                          Walk(nCpus, root),
+                          {},
+                          {},
+                          {},
+                          false});
+    if (!options.before.empty())
+        contenders.push_back({"before", {options.before, root}, {}, {}, {}, false});
+    if (!bGdu)
+        contenders.erase(contenders.begin() + 1);
+    const int nRounds = bCold ? options.nColdRounds : options.nRounds;
+    std::printf("\n%s, all %u processors, %d alternating rounds:\n",
+                bCold ? "cold cache (dropped before each run)" : "warm cache", nCpus, nRounds);
+    if (!RunAlternating(contenders, nRounds, bCold)) {
+        std::printf("  cold: not measured (the caches cannot be dropped here)\n");
+        return;
+    }
+    PrintContenders(contenders);
+    const std::size_t limit = bGdu ? 2 : 1;
+    if (bGdu)
+        PrintRatio(contenders, 0, 1, bCold ? "<= 0.8" : "<= 0.6");
+    PrintRatio(contenders, 0, limit, bCold ? "-" : "<= 1.8");
+    if (!options.before.empty() && bGdu)
+        PrintRatio(contenders, limit + 1, 1, "-");
+}
+
+void OnePinnedCore(const Options& options, const std::string& root) {
+    const std::vector<int> cpu{options.nPinnedCpu};
+    std::vector<Contender> contenders;
+    contenders.push_back(
+        {"report --jobs 1", Report(options, root, {"--jobs", "1"}), cpu, {}, {}, false});
+    contenders.push_back({"bare walk (1 thread)", Walk(1, root), cpu, {}, {}, false});
+    if (!options.before.empty())
+        contenders.push_back({"before", {options.before, root}, cpu, {}, {}, false});
+    std::printf("\none pinned core (cpu %d), warm cache, %d alternating rounds:\n",
+                options.nPinnedCpu, options.nRounds);
+    RunAlternating(contenders, options.nRounds, false);
+    PrintContenders(contenders);
+    PrintRatio(contenders, 0, 1, "<= 1.15");
+    if (!options.before.empty())
+        PrintRatio(contenders, 2, 1, "-");
+}
+
+void TwoCores(const Options& options, const std::string& root) {
+    const std::vector<int> cpus{0, 1};
+    std::vector<Contender> contenders;
+    contenders.push_back({"report (default jobs)", Report(options, root), cpus, {}, {}, false});
+    contenders.push_back(
+        {"report --jobs 1", Report(options, root, {"--jobs", "1"}), cpus, {}, {}, false});
+    std::printf("\ntwo cores (cpus 0,1), warm cache, %d alternating rounds:\n", options.nRounds);
+    RunAlternating(contenders, options.nRounds, false);
+    PrintContenders(contenders);
+    PrintRatio(contenders, 0, 1, "<= 1.0");
+}
+
+// The report at each number of jobs, for the default's cap.
+void Sweep(const Options& options, const std::string& root) {
+    std::vector<Contender> contenders;
+    for (unsigned jobs : {1u, 2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 20u}) {
+        if (jobs > UsableProcessors() + 4)
+            break;
+        contenders.push_back({"report --jobs " + std::to_string(jobs),
+                              Report(options, root, {"--jobs", std::to_string(jobs)}),
+                              {},
+                              {},
+                              {},
+                              false});
+    }
+    std::printf("\njobs sweep, warm cache, %d alternating rounds:\n", options.nRounds);
+    RunAlternating(contenders, options.nRounds, false);
+    PrintContenders(contenders);
+}
+
+// Peak memory of the report over trees from 125,000 to 2,000,000 files.
+void Scaling(const Options& options, const std::string& workDir) {
+    std::printf("\nmemory of the report by tree size (20 files a directory):\n");
+    for (std::size_t nFiles : {125'000u, 250'000u, 500'000u, 1'000'000u, 2'000'000u}) {
+        const std::string root = workDir + "/scaling-" + std::to_string(nFiles);
+        std::filesystem::create_directory(root);
+        GenerateTree(root, TreeShape{nFiles, nFiles / 20, 0.30});
+        std::vector<Contender> contenders{{"report", Report(options, root), {}, {}, {}, false}};
+        RunAlternating(contenders, 2, false);
+        const double mib = contenders[0].peakMiB.Max();
+        std::printf("  %9zu files  peak %7.1f MiB  %6.1f bytes per file  (%.3f s)\n", nFiles, mib,
+                    mib * 1024 * 1024 / static_cast<double>(nFiles),
+                    contenders[0].seconds.Median());
+        std::fflush(stdout);
+        std::filesystem::remove_all(root);
+    }
+}
+
+// The search shows nothing and lets nothing through: the bare engine.
 class SilentProgress : public CScanProgress {
 public:
     void ShowText(std::string_view) override {}
 };
 
-void ScanTree(CVeltraneDoc& doc) {
+// The tree of the drive chosen as "c\n", searched and collated.
+void SearchTree(CVeltraneDoc& doc) {
+    doc.m_strDrives = "c\n";
+    doc.m_bDrivesChosen = true;
     SilentProgress progress;
-    doc.EmptyCatalogue();
-    doc.m_bSearching = true;
-    CDriveScan scan(&doc, &progress);
-    scan.ScanChosenDrives();
-    doc.m_bSearching = false;
+    RunSearch(doc, progress);
 }
 
 void PrintCompare(const char* what, const CompareFigures& figures, std::size_t nRecords) {
@@ -120,122 +330,121 @@ void MeasureContentTree(const Options& options) {
     GenerateContentTree(root, nNames, kFileMiB << 20);
     BindDrives(CDriveTable({{'c', root, {}}}));
     CVeltraneDoc doc;
-    doc.m_strDrives = "c\n";
-    ScanTree(doc);
-    doc.BuildDuplicateList();
+    SearchTree(doc);
     const CompareFigures figures = MeasureCompare(doc, options.compare);
     PrintCompare("compare, files of 8 MiB", figures,
                  static_cast<std::size_t>(doc.m_listDuplicates.GetCount()));
     std::filesystem::remove_all(root);
 }
 
-double SaveLargestList(const std::string& dir) {
-    // 8,190 names found twice: 16,380 records, the longest list of the old format.
-    CVeltraneDoc doc;
-    const CFolder& folder = doc.AddFolder("c:\\bench\\");
-    char name[16];
-    for (int i = 0; i < 8190 * 2; ++i) {
-        std::snprintf(name, sizeof name, "N%06d.TXT", i / 2);
-        FoundEntry entry;
-        entry.attribute = 0x20;
-        entry.name = name;
-        entry.size = static_cast<std::uint64_t>(i) * 37;
-        doc.AddFile(entry, folder);
+void InProcess(const Options& options, const std::string& root, const std::string& workDir) {
+    BindDrives(CDriveTable({{'c', root, {}}}));
+    const CEngineFigures engine = MeasureEngine(0, options.nRounds, workDir);
+    std::printf("\nthe engine in this process (%u jobs), %d rounds:\n", DefaultSearchJobs(),
+                options.nRounds);
+    std::printf("  records %zu, %d names, %d duplicated files\n", engine.nRecords, engine.nNames,
+                engine.nDuplicates);
+    std::printf("  %-34s %s\n", "search (walk, filing, collation)",
+                engine.searchSeconds.Text("s").c_str());
+    std::printf("  %-34s %s  (target < 0.1 s)\n", "BuildDuplicateList",
+                engine.collationSeconds.Text("s").c_str());
+    std::printf("  %-34s %s\n", "record lines written out", engine.writeSeconds.Text("s").c_str());
+    std::printf("  %-34s %s  (target < 100 ms)\n", "cancel answered in",
+                engine.cancelMilliseconds.Text("ms", 1).c_str());
+    std::printf("  %-34s %.3f s\n", "save of 16,380 records", engine.saveSeconds);
+    {
+        CVeltraneDoc doc;
+        SearchTree(doc);
+        PrintCompare("compare, every name", MeasureCompare(doc, options.compare), engine.nRecords);
     }
-    doc.BuildDuplicateList();
-    const std::string path = dir + "/largest.lst";
-    const double seconds = SecondsOf([&] { WriteSavedList(doc, path); });
-    std::filesystem::remove(path);
-    return seconds;
+    std::fflush(stdout);
+
+    if (!options.bWindow)
+        return;
+    // The profile the window writes at exit goes to the bench's own folder.
+    const std::string configDir = workDir + "/config";
+    std::filesystem::create_directories(configDir);
+    ::setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+    WindowFigures window;
+    if (!MeasureWindow(options.nRounds, 1'000'000, options.compare, window)) {
+        std::printf("the main window could not be made: no window figures\n");
+        return;
+    }
+    std::printf("\nthe main window, offscreen:\n");
+    std::printf("  %-34s %s\n", "the same search, in turn with it",
+                window.engineSeconds.Text("s").c_str());
+    std::printf("  %-34s %s  (%+.1f%% on the search without the window; target within 10%%)\n",
+                "Search command (pumping)", window.searchSeconds.Text("s").c_str(),
+                100.0 * (window.searchSeconds.Median() / window.engineSeconds.Median() - 1.0));
+    std::printf("  %-34s %.3f ms  (%d rows, names shortened)\n", "first paint of a new list",
+                window.firstPaintMilliseconds, window.nPaintRows);
+    std::printf("  %-34s %.3f ms  (%d rows, names short of the cap)\n", "  names all measured",
+                window.firstPaintUnderCapMilliseconds, window.nPaintRows);
+    std::printf("  %-34s %.3f ms  (slowest of 200: %.3f ms)\n", "paint of the last screenful",
+                window.paintMilliseconds, window.slowestPaintMilliseconds);
+    std::printf("  %-34s %.3f s   (the tree's list, from a timer)\n", "Compare Contents command",
+                window.compareSeconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options = ParseOptions(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--walk") {
+        const std::size_t nFiles =
+            WalkUnordered(argv[3], static_cast<unsigned>(std::stoul(argv[2])));
+        return nFiles > 0 ? 0 : 1;
+    }
+    const Options options = ParseOptions(argc, argv);
+    char pattern[] = "/tmp/veltrane-bench-XXXXXX";
+    const std::string workDir = ::mkdtemp(pattern);
     std::string root = options.tree;
-    std::string workDir;
     if (root.empty()) {
-        char pattern[] = "/tmp/veltrane-bench-XXXXXX";
-        workDir = ::mkdtemp(pattern);
         root = workDir + "/tree";
         std::filesystem::create_directory(root);
         std::printf("generating %zu files in %zu directories under %s ...\n", options.shape.nFiles,
                     options.shape.nDirectories, root.c_str());
         std::fflush(stdout);
-        const double seconds = SecondsOf([&] { GenerateTree(root, options.shape); });
-        std::printf("generated in %.1f s\n", seconds);
+        const auto start = Clock::now();
+        GenerateTree(root, options.shape);
+        std::printf("generated in %.1f s\n",
+                    std::chrono::duration<double>(Clock::now() - start).count());
     }
+    std::printf("report: %s\n", options.report.c_str());
+    if (!options.before.empty())
+        std::printf("before: %s\n", options.before.c_str());
+    const bool bGdu = ProgramExists("gdu");
+    if (!bGdu)
+        std::printf("gdu: not installed (apt-get install gdu), left out\n");
 
-    BindDrives(CDriveTable({{'c', root, {}}}));
-    CVeltraneDoc doc;
-    doc.m_strDrives = "c\n";
-
-    // A first pass of each warms the cache; the second is measured.
-    TimeFind(root);
-    const double findSeconds = TimeFind(root);
-    ScanTree(doc);
-    doc.EmptyCatalogue();
-    malloc_trim(0);
-
-    const std::size_t heapBefore = HeapInUse();
-    const double scanSeconds = SecondsOf([&] { ScanTree(doc); });
-    const double collateSeconds = SecondsOf([&] { doc.BuildDuplicateList(); });
-    const std::size_t heapAfter = HeapInUse();
-
-    std::size_t nRecords = 0;
-    POSITION pos = doc.m_mapNames.GetStartPosition();
-    while (pos != nullptr) {
-        const std::string* pKey = nullptr;
-        CObject* pList = nullptr;
-        doc.m_mapNames.GetNextAssoc(pos, pKey, pList);
-        nRecords += static_cast<std::size_t>(static_cast<CObList*>(pList)->GetCount());
+    // A first pass warms the cache.
+    RunProcess(Walk(UsableProcessors(), root));
+    if (options.bProcesses) {
+        AllCores(options, root, bGdu, false);
+        OnePinnedCore(options, root);
+        if (UsableProcessors() >= 2)
+            TwoCores(options, root);
+        if (options.bSweep)
+            Sweep(options, root);
+        AllCores(options, root, bGdu, true);
+        RunProcess(Walk(UsableProcessors(), root));
     }
-    const double bytesPerRecord =
-        nRecords == 0 ? 0.0 : static_cast<double>(heapAfter - heapBefore) / nRecords;
-    const double saveSeconds = SaveLargestList(workDir.empty() ? "/tmp" : workDir);
-
-    std::printf("records                      %zu (%d names, %d duplicated files)\n", nRecords,
-                doc.m_mapNames.GetCount(), doc.m_listDuplicates.GetCount());
-    std::printf("find -xdev -printf           %8.3f s\n", findSeconds);
-    std::printf("scan + AddFile               %8.3f s   (%.2f x find)\n", scanSeconds,
-                scanSeconds / findSeconds);
-    std::printf("BuildDuplicateList           %8.3f s\n", collateSeconds);
-    std::printf("catalogue memory             %8.1f bytes per record\n", bytesPerRecord);
-    std::printf("save of 16,380 records       %8.3f s\n", saveSeconds);
-    PrintCompare("compare, every name", MeasureCompare(doc, options.compare), nRecords);
-
-    // The profile the window writes at exit goes to the bench's own folder.
-    const std::string configDir = (workDir.empty() ? std::string("/tmp") : workDir) + "/config";
-    std::filesystem::create_directories(configDir);
-    ::setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
-    doc.EmptyCatalogue();
-    malloc_trim(0);
-    WindowFigures window{};
-    if (MeasureWindow(1'000'000, options.compare, window)) {
-        // The command does what the bare scan and the collation do, and pumps.
-        const double bareSeconds = scanSeconds + collateSeconds;
-        std::printf("Search command (pumping)     %8.3f s   (%+.1f%% on scan + collation)\n",
-                    window.searchSeconds, 100.0 * (window.searchSeconds / bareSeconds - 1.0));
-        std::printf("first paint of a new list    %8.3f ms  (%d rows, names shortened)\n",
-                    window.firstPaintMilliseconds, window.nPaintRows);
-        std::printf("  names all measured         %8.3f ms  (%d rows, names short of the cap)\n",
-                    window.firstPaintUnderCapMilliseconds, window.nPaintRows);
-        std::printf("paint of the last screenful  %8.3f ms  (slowest of 200: %.3f ms)\n",
-                    window.paintMilliseconds, window.slowestPaintMilliseconds);
-        std::printf("Compare Contents command     %8.3f s   (the tree's list, from a timer)\n",
-                    window.compareSeconds);
-    } else {
-        std::printf("the main window could not be made: no window figures\n");
-    }
-
+    // Before the engine runs in this process: a child forked from a large
+    // process counts the pages it shared with it until it runs the report.
+    if (options.bScaling)
+        Scaling(options, workDir);
+    InProcess(options, root, workDir);
     if (options.nContentMiB > 0)
         MeasureContentTree(options);
 
-    if (!workDir.empty() && !options.bKeep) {
-        std::filesystem::remove_all(workDir);
-    } else if (!workDir.empty()) {
+    if (options.tree.empty() && options.bKeep) {
+        std::filesystem::remove_all(workDir + "/config");
         std::printf("tree kept at %s (reuse with --tree)\n", root.c_str());
+    } else {
+        std::filesystem::remove_all(workDir);
     }
+    std::printf("\nreproduce: %s", Executable().c_str());
+    for (int i = 1; i < argc; ++i)
+        std::printf(" %s", argv[i]);
+    std::printf("\n");
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include "app/VeltraneApp.h"
 #include "catalogue/Folder.h"
+#include "catalogue/ScanProgress.h"
+#include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/doc/AfxRes.h"
 #include "platform/ui/FrameWnd.h"
@@ -30,6 +32,22 @@ double SearchSeconds(CFrameWnd* pFrame, CVeltraneDoc* pDoc) {
     pDoc->m_bDrivesChosen = true;
     const auto start = Clock::now();
     pFrame->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The search without the window: nothing shown, nothing let through.
+class SilentProgress : public CScanProgress {
+public:
+    void ShowText(std::string_view) override {}
+};
+
+double EngineSearchSeconds() {
+    CVeltraneDoc doc;
+    doc.m_strDrives = "c\n";
+    doc.m_bDrivesChosen = true;
+    SilentProgress progress;
+    const auto start = Clock::now();
+    RunSearch(doc, progress);
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -101,7 +119,8 @@ PaintTimes LastScreenfulPaints(CVeltraneView* pView) {
 
 }  // namespace
 
-bool MeasureWindow(int nPaintRows, const CCompareSettings& compare, WindowFigures& figures) {
+bool MeasureWindow(int nSearches, int nPaintRows, const CCompareSettings& compare,
+                   WindowFigures& figures) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     App();
     char name[] = "veltrane-bench";
@@ -121,8 +140,12 @@ bool MeasureWindow(int nPaintRows, const CCompareSettings& compare, WindowFigure
     SearchSeconds(pFrame, pDoc);
     pView->SetCompareSettings(compare);
     figures.compareSeconds = CompareSeconds(pFrame, pDoc);
-    pDoc->EmptyCatalogue();
-    figures.searchSeconds = SearchSeconds(pFrame, pDoc);
+    for (int i = 0; i < nSearches; ++i) {
+        pDoc->EmptyCatalogue();
+        figures.searchSeconds.Add(SearchSeconds(pFrame, pDoc));
+        pDoc->EmptyCatalogue();
+        figures.engineSeconds.Add(EngineSearchSeconds());
+    }
     // Names past the name column's cap, and names just short of it.
     FileRows(pDoc, nPaintRows, "quarterly-report-of-the-sales-department-%07d-final.odt");
     figures.nPaintRows = pDoc->m_listDuplicates.GetCount();

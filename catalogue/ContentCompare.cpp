@@ -204,7 +204,8 @@ void CContentComparison::PostJob(std::uint64_t nGroup, std::uint32_t nMember,
                                  const Member& member) {
     const CFileInfo& record = *member.pRecord;
     m_outbox.push_back(
-        {{record.Folder().m_native, record.NativeName(), record.Identity(), member.extent},
+        {{record.Folder().m_native, std::string(record.NativeName()), record.Identity(),
+          member.extent},
          TagOf(nGroup, nMember)});
 }
 

@@ -26,9 +26,9 @@ POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*
     group.clear();
     if (pos == nullptr)
         return nullptr;
-    // Records of one name share the catalogue's one copy of the name.
-    const std::string* pName = &RecordAt(list, pos)->NativeName();
-    while (pos != nullptr && &RecordAt(list, pos)->NativeName() == pName)
+    // The records of one name stand together in the list.
+    const std::string_view name = RecordAt(list, pos)->NativeName();
+    while (pos != nullptr && RecordAt(list, pos)->NativeName() == name)
         group.push_back(static_cast<CFileInfo*>(list.GetNext(pos)));
     return pos;
 }

@@ -1,28 +1,27 @@
 #include "catalogue/DriveScan.h"
 
-#include <memory>
+#include <algorithm>
+#include <new>
 #include <vector>
 
-#include "catalogue/Folder.h"
+#include "catalogue/FileInfo.h"
+#include "catalogue/ListingJob.h"
+#include "catalogue/ReadAhead.h"
 #include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/FreeMemory.h"
+#include "platform/os/WorkerPool.h"
 
 namespace {
 
-constexpr std::string_view kAllFiles = "*.*";
-
-// The directory a spec names, as records show it: the spec without its
-// pattern ("c:\dos\" for "c:\dos\*.*"). Names may hold a "*" on this
-// system, so the pattern is taken off the end rather than cut at a "*".
-std::string DirectoryPart(const std::string& strSpec) {
-    return strSpec.substr(0, strSpec.size() - kAllFiles.size());
-}
-
-bool IsDotEntry(std::string_view name) {
-    return name == "." || name == "..";
-}
+// Measured on a 15-core machine: past this many threads, listing and
+// statting do not get faster.
+constexpr unsigned kMaxDefaultJobs = 16;
+// How far ahead of the file being filed each step of bringing its name's
+// map slot, entry and list into the cache runs.
+constexpr std::size_t kPrefetchAhead[3] = {12, 8, 4};
 
 // The drive string's item at the cursor: up to the next line feed or the end.
 std::string DriveItemAt(const std::string& strDrives, std::size_t nCursor) {
@@ -34,21 +33,61 @@ std::string DriveItemAt(const std::string& strDrives, std::size_t nCursor) {
 
 }  // namespace
 
+unsigned DefaultSearchJobs() {
+    return std::min(UsableProcessors(), kMaxDefaultJobs);
+}
+
 // One directory being scanned: what the recursion of the old scan kept on
 // its stack, held on the heap so no depth of tree can overflow the stack.
 struct CDriveScan::Level {
-    std::string strSpec;
-    std::optional<CNativeDirectory> native;
-    CDirectoryListing listing;
-    std::size_t nNext = 0;
-    const CFolder* pFolder = nullptr;  // made when the first file is filed
+    explicit Level(CReadAhead& readAhead) : m_readAhead(readAhead) {}
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    // A level left before all its subdirectories were entered (a cancel, a
+    // failure) gives the rest up.
+    ~Level() {
+        if (nNextSubdirectory == listing.subdirectories.size())
+            return;
+        try {
+            m_readAhead.Abandon(listing.subdirectories, nNextSubdirectory);
+        } catch (const std::bad_alloc&) {
+            // Memory ran out while the search was given up: what waits for
+            // these subdirectories stays allocated, the search ends as it must.
+        }
+    }
+
+    std::string strSpec;  // lower case: "c:\dos\*.*"
+    std::string strText;  // "Searching c:\dos\*.*...", shown on entering and on leaving
+    CPreparedListing listing;
+    CRecordBlock* pRecords = nullptr;  // the listing's records, adopted by the catalogue
+    std::size_t nNextFile = 0;
+    std::size_t nNextSubdirectory = 0;
+
+    bool SubdirectoryIsNext() const {
+        return nNextSubdirectory < listing.subdirectories.size() &&
+               listing.subdirectories[nNextSubdirectory].nFilesBefore == nNextFile;
+    }
+    bool FileIsNext() const { return nNextFile < listing.files.size(); }
+
+private:
+    CReadAhead& m_readAhead;
 };
 
-CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress)
-    : m_pDoc(pDoc), m_pProgress(pProgress) {}
+CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
+    : m_pDoc(pDoc), m_pProgress(pProgress) {
+    m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
+}
+
+CDriveScan::~CDriveScan() = default;
 
 bool CDriveScan::ScanAndCollate() {
-    if (ScanChosenDrives() == 0) {
+    const int nResult = ScanChosenDrives();
+    // The workers and what they kept, and the directories entered, go
+    // before the collation needs memory: the walk is over.
+    m_pReadAhead.reset();
+    m_search = CDirectorySearch();
+    GiveBackFreeMemory();
+    if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");
         return false;
     }
@@ -81,81 +120,91 @@ int CDriveScan::SearchDrive(const std::string& strRootSpec) {
 
 int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirectory> native,
                                 bool bDriveRoot) {
+    AnsiLower(strSpec);
+    if (!m_pReadAhead)
+        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search);
+    std::shared_ptr<CListingJob> root;
+    if (native) {
+        root = m_pReadAhead->RootJob(std::move(*native), strSpec);
+        root->bDriveRoot = bDriveRoot;
+    }
     std::vector<std::unique_ptr<Level>> levels;
-    auto enter = [&](std::string spec, std::optional<CNativeDirectory> dir, bool bRoot) {
-        auto level = std::make_unique<Level>();
-        level->strSpec = std::move(spec);
-        level->native = std::move(dir);
-        Enter(*level, bRoot);
-        levels.push_back(std::move(level));
-    };
-    // A cancelled level has returned 0: each enclosing level shows its own
-    // text again, lets one message through and returns 0 as well.
-    auto unwindCancelled = [&] {
-        levels.pop_back();
-        while (!levels.empty()) {
-            ShowSearching(*levels.back());
-            m_pProgress->LetOneMessageThrough();
-            levels.pop_back();
-        }
-        return 0;
-    };
-
-    enter(std::move(strSpec), std::move(native), bDriveRoot);
+    levels.push_back(Enter(std::move(strSpec), root));
     while (true) {
         Level& level = *levels.back();
-        const std::vector<FoundEntry>& entries = level.listing.Entries();
-        if (level.nNext == entries.size()) {
+        if (level.SubdirectoryIsNext()) {
+            const CPreparedSubdirectory& sub =
+                level.listing.subdirectories[level.nNextSubdirectory++];
+            levels.push_back(Enter(SubdirectorySpec(level.strSpec, sub.job->name), sub.job));
+            continue;
+        }
+        if (level.FileIsNext()) {
+            FileNext(level);
+        } else {
             ShowSearching(level);
             m_pProgress->LetOneMessageThrough();
             levels.pop_back();
             if (levels.empty())
                 return 1;
-        } else {
-            const FoundEntry& entry = entries[level.nNext++];
-            if (IsDotEntry(entry.name))
-                continue;
-            if (entry.attribute & kAttrDirectory) {
-                std::optional<CNativeDirectory> dir;
-                if (level.native)
-                    dir = level.listing.Subdirectory(*level.native, entry);
-                std::string spec = DirectoryPart(level.strSpec);
-                spec.append(entry.name).append("\\").append(kAllFiles);
-                enter(std::move(spec), std::move(dir), false);
-                continue;
-            }
-            m_pDoc->AddFile(entry, FolderOf(level));
         }
         // Tested after every filed file and every completed subdirectory.
         if (!m_pDoc->m_bSearching) {
             m_pProgress->ShowText("Search cancelled");
-            return unwindCancelled();
+            // A cancelled level has returned 0: each enclosing level shows its
+            // own text again, lets one message through and returns 0 as well.
+            levels.pop_back();
+            while (!levels.empty()) {
+                ShowSearching(*levels.back());
+                m_pProgress->LetOneMessageThrough();
+                levels.pop_back();
+            }
+            return 0;
         }
     }
 }
 
-void CDriveScan::Enter(Level& level, bool bDriveRoot) {
-    AnsiLower(level.strSpec);
-    ShowSearching(level);
+std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
+                                                     const std::shared_ptr<CListingJob>& job) {
+    auto level = std::make_unique<Level>(*m_pReadAhead);
+    level->strText.reserve(strSpec.size() + 13);
+    level->strText.append("Searching ").append(strSpec).append("...");
+    level->strSpec = std::move(strSpec);
+    ShowSearching(*level);
     m_pProgress->LetOneMessageThrough();
-    if (level.native) {
-        m_search.List(*level.native, bDriveRoot, level.listing);
-    } else {
-        level.listing.Clear();
+    if (!job)
+        return level;
+    CPreparedListing listing = m_pReadAhead->Take(job);
+    // A failure of listing, met ahead on a worker, is thrown here, where the
+    // walk itself would have met it.
+    if (listing.failure)
+        std::rethrow_exception(listing.failure);
+    const bool bReached = listing.outcome != CDirectorySearch::Outcome::unreachable;
+    if (bReached && !m_search.Enter(job->native)) {
+        m_pReadAhead->Abandon(listing.subdirectories);
+        return level;
     }
+    level->listing = std::move(listing);
+    level->pRecords = m_pDoc->AdoptRecords(std::move(level->listing.records));
+    level->listing.records.reset();
+    const std::vector<CPreparedFile>& files = level->listing.files;
+    for (int step = 0; step < 3; ++step) {
+        for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead[step]); ++i)
+            m_pDoc->PrefetchName(files[i].hash, step);
+    }
+    return level;
+}
+
+void CDriveScan::FileNext(Level& level) {
+    const std::vector<CPreparedFile>& files = level.listing.files;
+    const std::size_t i = level.nNextFile++;
+    for (int step = 0; step < 3; ++step) {
+        if (i + kPrefetchAhead[step] < files.size())
+            m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
+    }
+    CFileInfo& record = level.pRecords->Record(i);
+    m_pDoc->FileRecord(record, record.NativeName(), files[i].hash);
 }
 
 void CDriveScan::ShowSearching(const Level& level) {
-    std::string text;
-    text.reserve(level.strSpec.size() + 13);
-    text.append("Searching ").append(level.strSpec).append("...");
-    m_pProgress->ShowText(text);
-}
-
-const CFolder& CDriveScan::FolderOf(Level& level) {
-    if (level.pFolder == nullptr) {
-        level.pFolder = &m_pDoc->AddFolder(DirectoryPart(level.strSpec),
-                                           level.native.value_or(CNativeDirectory{}));
-    }
-    return *level.pFolder;
+    m_pProgress->ShowText(level.strText);
 }

@@ -1,22 +1,32 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/os/DirectorySearch.h"
 
+class CReadAhead;
 class CScanProgress;
 class CVeltraneDoc;
-struct CFolder;
+struct CListingJob;
 
 // One search's walk over the chosen drives: it files every file it meets into
 // the catalogue, shows its progress, lets one message through on entering
 // and on leaving each directory, and stops when the catalogue's searching
-// flag is cleared. The directories it has entered
-// are remembered for the whole search, so no file is filed twice.
+// flag is cleared. The directories it has entered are remembered for the
+// whole search, so no file is filed twice.
+//
+// The walk itself, its order, texts, pumps and tests, runs on the calling
+// thread alone; with more than one job, worker threads list and prepare
+// directories ahead of it (CReadAhead), and the walk files what they
+// prepared. The result is the same with any number of jobs.
 class CDriveScan {
 public:
-    CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress);
+    // nJobs: the threads the search may use, the walk's own included; 1 for
+    // the walk's thread alone, 0 for the default (DefaultSearchJobs).
+    CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs = 0);
+    ~CDriveScan();
 
     // The search itself: the drive loop, then, when every drive was scanned,
     // "Scan finished, starting sort", the collation and the counts text;
@@ -45,12 +55,18 @@ public:
 private:
     struct Level;
 
-    void Enter(Level& level, bool bDriveRoot);
+    std::unique_ptr<Level> Enter(std::string strSpec, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
-    const CFolder& FolderOf(Level& level);
+    void FileNext(Level& level);
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
-    CDirectorySearch m_search;
+    CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered
+    unsigned m_nWorkers;
+    std::unique_ptr<CReadAhead> m_pReadAhead;  // made with the first directory
     std::size_t m_nDriveCursor = 0;
 };
+
+// The jobs a search uses by default: the processors this process may run
+// on, up to the number past which more threads stop paying.
+unsigned DefaultSearchJobs();

@@ -1,11 +1,15 @@
 #include "catalogue/FileInfo.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
 
 #include "catalogue/Folder.h"
 #include "platform/core/Archive.h"
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
+
+static_assert(sizeof(CFileInfo) == 88, "a record is 88 bytes: a million of them fill 84 MiB");
 
 namespace {
 
@@ -18,22 +22,44 @@ const CFolder& NoFolder() {
 // Thousandths of a kilobyte, rounded half up on the exact decimal value:
 // bytes / 1024 * 1000 = bytes * 125 / 128.
 unsigned __int128 KilobyteThousandths(std::uint64_t bytes) {
-    return (static_cast<unsigned __int128>(bytes) * 125 + 64) / 128;
+    // A division by 128 is a shift, in 128 bits too.
+    return (static_cast<unsigned __int128>(bytes) * 125 + 64) >> 7;
 }
 
-std::string DecimalText(unsigned __int128 value) {
+// Appends value in decimal; in 64 bits where it fits, since 128-bit
+// division is a slow library call and a list has a million sizes.
+void AppendDecimal(std::string& text, unsigned __int128 value) {
+    if (value <= UINT64_MAX) {
+        char digits[20];
+        int n = 0;
+        std::uint64_t small = static_cast<std::uint64_t>(value);
+        do {
+            digits[n++] = static_cast<char>('0' + small % 10);
+            small /= 10;
+        } while (small != 0);
+        while (n > 0)
+            text += digits[--n];
+        return;
+    }
     char digits[40];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + static_cast<int>(value % 10));
         value /= 10;
     } while (value != 0);
-    return std::string(std::make_reverse_iterator(digits + n), std::make_reverse_iterator(digits));
+    while (n > 0)
+        text += digits[--n];
+}
+
+// Writes value (0 to 99) as two digits at p.
+void PutTwoDigits(char* p, int value) {
+    p[0] = static_cast<char>('0' + value / 10);
+    p[1] = static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
 
-CFileInfo::CFileInfo() : m_strPath(NoFolder().m_strText), m_pFolder(&NoFolder()) {}
+CFileInfo::CFileInfo() : m_strPath(NoFolder().m_strText) {}
 
 CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
                      std::uint64_t dwSize, const CFolder& folder, bool bHighlighted)
@@ -42,43 +68,72 @@ CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
       m_wDate(wDate),
       m_dwSize(dwSize),
       m_strPath(folder.m_strText),
-      m_bHighlighted(bHighlighted),
-      m_pFolder(&folder) {}
+      m_bHighlighted(bHighlighted) {}
 
 std::string CFileInfo::DateTimeText() const {
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d.%02d.%02d  %02d:%02d", Year(), Month(), Day(), Hour(),
-                  Minute());
+    std::string text;
+    AppendDateTimeText(text);
     return text;
 }
 
+// "%4d.%02d.%02d  %02d:%02d": the packed words hold years 1980 to 2107 and
+// every other value below 100, so each field has its width exactly.
+void CFileInfo::AppendDateTimeText(std::string& text) const {
+    char field[17] = {'0', '0', '0', '0', '.', '0', '0', '.', '0',
+                      '0', ' ', ' ', '0', '0', ':', '0', '0'};
+    PutTwoDigits(field, Year() / 100);
+    PutTwoDigits(field + 2, Year() % 100);
+    PutTwoDigits(field + 5, Month());
+    PutTwoDigits(field + 8, Day());
+    PutTwoDigits(field + 12, Hour());
+    PutTwoDigits(field + 15, Minute());
+    text.append(field, sizeof field);
+}
+
 std::string CFileInfo::SizeText() const {
+    std::string text;
+    AppendSizeText(text);
+    return text;
+}
+
+void CFileInfo::AppendSizeText(std::string& text) const {
     const unsigned __int128 thousandths = KilobyteThousandths(m_dwSize);
-    const unsigned fraction = static_cast<unsigned>(thousandths % 1000);
-    std::string number = DecimalText(thousandths / 1000);
-    number += '.';
-    number += static_cast<char>('0' + fraction / 100);
-    number += static_cast<char>('0' + fraction / 10 % 10);
-    number += static_cast<char>('0' + fraction % 10);
-    if (number.size() < 7)
-        number.insert(0, 7 - number.size(), ' ');
-    return number + "KB";
+    const bool bSmall = thousandths <= UINT64_MAX;
+    const unsigned fraction =
+        bSmall ? static_cast<unsigned>(static_cast<std::uint64_t>(thousandths) % 1000)
+               : static_cast<unsigned>(thousandths % 1000);
+    const std::size_t start = text.size();
+    AppendDecimal(text,
+                  bSmall ? static_cast<std::uint64_t>(thousandths) / 1000 : thousandths / 1000);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 100);
+    text += static_cast<char>('0' + fraction / 10 % 10);
+    text += static_cast<char>('0' + fraction % 10);
+    if (text.size() - start < 7)
+        text.insert(start, 7 - (text.size() - start), ' ');
+    text += "KB";
 }
 
 std::string CFileInfo::RecordLine() const {
+    std::string line;
+    line.reserve(std::max<std::size_t>(m_strName.size(), 12) + m_strPath.size() + 36);
+    AppendRecordLine(line);
+    return line;
+}
+
+void CFileInfo::AppendRecordLine(std::string& text) const {
     // Names of up to twelve characters are padded to twelve; a longer name is
     // written whole, since cutting it would lose the very name the list reports.
-    std::string line = m_strName;
-    if (line.size() < 12)
-        line.append(12 - line.size(), ' ');
-    line += '\t';
-    line += DateTimeText();
-    line += '\t';
-    line += SizeText();
-    line += '\t';
-    line += m_strPath;
-    line += '\n';
-    return line;
+    text += m_strName;
+    if (m_strName.size() < 12)
+        text.append(12 - m_strName.size(), ' ');
+    text += '\t';
+    AppendDateTimeText(text);
+    text += '\t';
+    AppendSizeText(text);
+    text += '\t';
+    text += m_strPath;
+    text += '\n';
 }
 
 void CFileInfo::Serialize(CArchive& ar) {
@@ -88,18 +143,25 @@ void CFileInfo::Serialize(CArchive& ar) {
     ar.Write(line.data(), line.size());
 }
 
-const std::string& CFileInfo::NativeName() const {
-    static const std::string none;
-    return m_pNativeName != nullptr ? *m_pNativeName : none;
+const CFolder& CFileInfo::Folder() const {
+    return CFolder::OfText(m_strPath);
 }
 
 CFileIdentity CFileInfo::Identity() const {
-    return {m_pFolder->m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
+    return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
 }
 
-void CFileInfo::SetOrigin(const std::string* pNativeName, std::uint64_t inode,
-                          std::int64_t mtimeNs) {
-    m_pNativeName = pNativeName;
+std::string_view CFileInfo::NativeName() const {
+    if (m_nNativeNameOffset == 0)
+        return {};
+    return reinterpret_cast<const char*>(this) + m_nNativeNameOffset;
+}
+
+void CFileInfo::SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs) {
+    const std::ptrdiff_t offset = pNativeName - reinterpret_cast<const char*>(this);
+    assert(offset != 0 && offset >= INT32_MIN && offset <= INT32_MAX &&
+           "the name lies in the record's block");
+    m_nNativeNameOffset = static_cast<std::int32_t>(offset);
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;
 }

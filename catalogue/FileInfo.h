@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Object.h"
 #include "platform/os/FileIdentity.h"
@@ -31,21 +32,35 @@ public:
     std::string SizeText() const;
     // The record as a line of a saved list, ending in a line feed.
     std::string RecordLine() const;
+    void AppendRecordLine(std::string& text) const;
+    // The two texts above, added to the end of text.
+    void AppendDateTimeText(std::string& text) const;
+    void AppendSizeText(std::string& text) const;
 
     // Storing writes the record line; loading reads nothing.
     void Serialize(CArchive& ar) override;
 
     // Where the file is and what it was when found, for deleting exactly it.
-    const CFolder& Folder() const { return *m_pFolder; }
+    const CFolder& Folder() const;
     // The name as the filesystem gave it, whatever becomes of m_strName.
     // Empty for a record that was not found on disk.
-    const std::string& NativeName() const;
+    std::string_view NativeName() const;
     CFileIdentity Identity() const;
-    void SetOrigin(const std::string* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
+    // pNativeName: the name's bytes, ended by a null, in the block of memory
+    // the record itself lies in (within 2 GiB of it), kept as long as it.
+    void SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
 
     std::string m_strName;
     std::uint16_t m_wTime = 0;
     std::uint16_t m_wDate = 0;
+
+private:
+    // Where the native name lies, from the record's own address; 0 for none.
+    // Four bytes in the gap before m_dwSize: a million records need no
+    // pointer of their own for it.
+    std::int32_t m_nNativeNameOffset = 0;
+
+public:
     std::uint64_t m_dwSize = 0;
     const std::string& m_strPath;  // the folder's text, shared by its records
     bool m_bHighlighted = false;
@@ -58,8 +73,8 @@ public:
     static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
 
 private:
-    const CFolder* m_pFolder;
-    const std::string* m_pNativeName = nullptr;  // non-owning; the catalogue's key for the name
+    // The folder is the one whose text m_strPath is: a million records need
+    // no second pointer to it.
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
 };

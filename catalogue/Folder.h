@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <type_traits>
 
 #include "platform/os/NativeDirectory.h"
 
@@ -10,4 +12,15 @@
 struct CFolder {
     std::string m_strText;
     CNativeDirectory m_native;
+
+    // The folder whose m_strText text is: records keep only a reference to
+    // the text, and the text is the folder's first member.
+    static const CFolder& OfText(const std::string& text);
 };
+
+static_assert(std::is_standard_layout_v<CFolder> && offsetof(CFolder, m_strText) == 0,
+              "a folder's address is its text's");
+
+inline const CFolder& CFolder::OfText(const std::string& text) {
+    return *reinterpret_cast<const CFolder*>(&text);
+}

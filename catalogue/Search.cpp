@@ -30,13 +30,13 @@ void EndEarly(CVeltraneDoc& doc, CScanProgress& progress) {
 
 }  // namespace
 
-bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress) {
+bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
     doc.EmptyCatalogue();
     doc.m_nHighlighted = 0;
     const SearchingFlag searching(doc);
     progress.SearchBegun();
     try {
-        CDriveScan scan(&doc, &progress);
+        CDriveScan scan(&doc, &progress, nJobs);
         return scan.ScanAndCollate();
     } catch (const std::bad_alloc&) {
         // The catalogue gives the memory back, so the program can go on.

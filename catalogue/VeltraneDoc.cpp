@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "catalogue/ContentMarks.h"
+#include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
+#include "catalogue/RecordBlock.h"
+#include "catalogue/RecordLineWriter.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
@@ -18,8 +21,20 @@ namespace {
 
 constexpr int kBlockSize = 10;
 
-CObList& NameList(CObject* pValue) {
-    return *static_cast<CObList*>(pValue);
+// The first eight bytes of a name with its letters folded as the collating
+// comparison folds them, as a number: two names whose numbers differ compare
+// as the numbers do (file names hold no null byte), so most comparisons of
+// the collation need no look at the names themselves.
+std::uint64_t FoldedPrefix(std::string_view name) {
+    // Eleven bytes hold every character that starts within the first eight.
+    std::string head(name.substr(0, 11));
+    AnsiLower(head);
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const unsigned char byte = i < head.size() ? static_cast<unsigned char>(head[i]) : 0;
+        prefix = prefix << 8 | byte;
+    }
+    return prefix;
 }
 
 std::vector<CFileInfo*> RecordsOf(const CObList& records) {
@@ -38,82 +53,125 @@ CVeltraneDoc::~CVeltraneDoc() {
     EmptyCatalogue();
 }
 
+CObList* CVeltraneDoc::NameListOf(CObject* pValue) {
+    return pValue != nullptr && pValue->IsKindOf(RUNTIME_CLASS(CObList))
+               ? static_cast<CObList*>(pValue)
+               : nullptr;
+}
+
+std::vector<CFileInfo*> CVeltraneDoc::RecordsNamed(std::string_view name) const {
+    std::vector<CFileInfo*> records;
+    CObject* pValue = nullptr;
+    if (!m_mapNames.Lookup(name, pValue))
+        return records;
+    const CObList* pList = NameListOf(pValue);
+    if (pList == nullptr) {
+        records.push_back(static_cast<CFileInfo*>(pValue));
+        return records;
+    }
+    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;)
+        records.push_back(static_cast<CFileInfo*>(pList->GetNext(pos)));
+    return records;
+}
+
 const CFolder& CVeltraneDoc::AddFolder(std::string text, CNativeDirectory native) {
-    return m_folders.emplace_back(CFolder{std::move(text), std::move(native)});
+    return *m_folders.emplace_back(
+        std::make_unique<CFolder>(CFolder{std::move(text), std::move(native)}));
 }
 
 void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
-    // Memory may run out at any allocation: the catalogue stays whole.
-    auto pRecord = std::make_unique<CFileInfo>(std::string(entry.name), entry.time, entry.date,
-                                               entry.size, folder, false);
-    const std::string* pKey = nullptr;
-    CObject*& rValue = m_mapNames.LookupOrAdd(entry.name, pKey);
-    if (rValue == nullptr) {
-        try {
-            rValue = new CObList(kBlockSize);
-        } catch (...) {
-            m_mapNames.RemoveKey(entry.name);
-            throw;
-        }
+    FoundEntry file = entry;
+    file.attribute &= static_cast<std::uint8_t>(~kAttrDirectory);
+    CRecordBlock* pBlock =
+        AdoptRecords(CRecordBlock(m_arena, folder, std::vector<FoundEntry>{file}));
+    CFileInfo& record = pBlock->Record(0);
+    FileRecord(record, record.NativeName(), CMapStringToOb::HashKey(record.NativeName()));
+}
+
+CRecordBlock* CVeltraneDoc::AdoptRecords(std::optional<CRecordBlock> records) {
+    if (!records)
+        return nullptr;
+    return &m_blocks.emplace_back(std::move(*records));
+}
+
+void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash) {
+    // Memory may run out at any allocation: the catalogue stays whole, and a
+    // record not filed stays in its block until the catalogue is emptied.
+    bool bAdded = false;
+    CObject*& rValue = m_mapNames.LookupOrAddKept(name, hash, bAdded);
+    ++m_nRecords;
+    if (bAdded) {
+        rValue = &record;
+        return;
     }
-    pRecord->SetOrigin(pKey, entry.inode, entry.mtimeNs);
-    NameList(rValue).AddHead(pRecord.get());
-    pRecord.release();
+    if (CObList* pList = NameListOf(rValue)) {
+        pList->AddHead(&record);
+        return;
+    }
+    // The name's second record: now it gets its name list.
+    CObList& list = m_nameLists.emplace_back(kBlockSize);
+    list.AddHead(rValue);
+    list.AddHead(&record);
+    rValue = &list;
 }
 
 void CVeltraneDoc::EmptyCatalogue() {
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAll();
-    POSITION pos = m_mapNames.GetStartPosition();
-    while (pos != nullptr) {
-        const std::string* pKey = nullptr;
-        CObject* pValue = nullptr;
-        m_mapNames.GetNextAssoc(pos, pKey, pValue);
-        CObList& records = NameList(pValue);
-        for (POSITION rec = records.GetHeadPosition(); rec != nullptr;)
-            delete records.GetNext(rec);
-        delete &records;
-    }
+    m_nameLists.clear();
     m_mapNames.RemoveAll();
+    m_blocks.clear();
+    m_arena = CRecordArena();
     m_folders.clear();
     m_bContentsCompared = false;
+    m_folders.shrink_to_fit();
+    m_nRecords = 0;
 }
 
 void CVeltraneDoc::RemoveRecord(POSITION pos) {
     auto* pRecord = static_cast<CFileInfo*>(m_listDuplicates.GetAt(pos));
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAt(pos);
-    // The record is found by its identity in the list of the name it was
-    // filed under, whatever has become of the case of m_strName since.
+    // The record is found by its identity among the records of the name it
+    // was filed under, whatever has become of the case of m_strName since.
     CObject* pValue = nullptr;
     if (m_mapNames.Lookup(pRecord->NativeName(), pValue)) {
-        CObList& records = NameList(pValue);
-        if (POSITION own = records.Find(pRecord); own != nullptr)
-            records.RemoveAt(own);
-        if (m_bContentsCompared)
-            NumberContentSets(RecordsOf(records));
+        if (CObList* pList = NameListOf(pValue)) {
+            if (POSITION own = pList->Find(pRecord); own != nullptr)
+                pList->RemoveAt(own);
+            if (m_bContentsCompared)
+                NumberContentSets(RecordsOf(*pList));
+        } else if (pValue == pRecord) {
+            // The entry stays, with an empty name list.
+            m_mapNames.SetAt(pRecord->NativeName(), &m_nameLists.emplace_back(kBlockSize));
+        }
     }
-    delete pRecord;
+    CRecordBlock::DestroyRecord(*pRecord);
 }
 
 void CVeltraneDoc::BuildDuplicateList() {
     struct Group {
-        const std::string* pName;
+        std::uint64_t prefix;
         const CObList* pRecords;
+        std::string_view Name() const {
+            return static_cast<const CFileInfo*>(pRecords->GetHead())->NativeName();
+        }
     };
     std::vector<Group> groups;
-    POSITION pos = m_mapNames.GetStartPosition();
-    while (pos != nullptr) {
-        const std::string* pKey = nullptr;
-        CObject* pValue = nullptr;
-        m_mapNames.GetNextAssoc(pos, pKey, pValue);
-        if (NameList(pValue).GetCount() >= 2)
-            groups.push_back({pKey, &NameList(pValue)});
+    groups.reserve(m_nameLists.size());
+    // Only a name found again has a name list; its records share its name.
+    for (const CObList& list : m_nameLists) {
+        if (list.GetCount() >= 2) {
+            const std::string_view name = static_cast<CFileInfo*>(list.GetHead())->NativeName();
+            groups.push_back({FoldedPrefix(name), &list});
+        }
     }
     // Keys are distinct and the comparison is zero only for identical names,
     // so the order is total and no stable sort is needed.
     std::sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) {
-        return lstrcmp(*left.pName, *right.pName) < 0;
+        if (left.prefix != right.prefix)
+            return left.prefix < right.prefix;
+        return lstrcmp(left.Name(), right.Name()) < 0;
     });
     ForgetDuplicateCursor();
     for (const Group& group : groups)
@@ -144,6 +202,17 @@ POSITION CVeltraneDoc::DuplicateAt(int nIndex) {
 std::string CVeltraneDoc::CountsText() const {
     return std::to_string(m_mapNames.GetCount()) + " file names found, " +
            std::to_string(m_listDuplicates.GetCount()) + " duplicated files";
+}
+
+void CVeltraneDoc::WriteRecordLines(std::ostream& out, unsigned nJobs) const {
+    POSITION pos = m_listDuplicates.GetHeadPosition();
+    const RecordSource next = [&](std::vector<const CFileInfo*>& records, std::size_t nMax) {
+        std::size_t n = 0;
+        for (; n < nMax && pos != nullptr; ++n)
+            records.push_back(static_cast<const CFileInfo*>(m_listDuplicates.GetNext(pos)));
+        return n;
+    };
+    ::WriteRecordLines(next, out, (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1);
 }
 
 bool CVeltraneDoc::OnNewDocument() {

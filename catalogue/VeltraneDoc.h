@@ -1,8 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "catalogue/RecordArena.h"
+#include "catalogue/RecordBlock.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/ObList.h"
@@ -32,8 +40,11 @@ public:
     bool m_bContentsCompared = false;
     bool m_bComparing = false;  // a content comparison runs
     int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
-    CMapStringToOb m_mapNames;  // name -> CObList of CFileInfo, newest first; owns both
-    CObList m_listDuplicates;   // records of names found twice or more; refers only
+    // name -> its records, newest first; owns them. A name found once holds
+    // its one record (a CFileInfo), a name found again its name list (a
+    // CObList of CFileInfo): NameListOf reads either.
+    CMapStringToOb m_mapNames;
+    CObList m_listDuplicates;  // records of names found twice or more; refers only
 
     // The states the commands follow.
     bool CanSearch() const { return m_bDrivesChosen && !m_bSearching && !m_bComparing; }
@@ -55,10 +66,34 @@ public:
     // drawing of any screenful costs the same however long the list is.
     POSITION DuplicateAt(int nIndex);
 
+    // The records filed under name, newest first; none when it was not found.
+    std::vector<CFileInfo*> RecordsNamed(std::string_view name) const;
+    // A value of m_mapNames as a name list; null for a name's one record.
+    static CObList* NameListOf(CObject* pValue);
+    // Every record filed since the catalogue was emptied.
+    std::size_t RecordCount() const { return m_nRecords; }
+
     // A directory to file records in; the catalogue keeps it until it is emptied.
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
     // Files one found entry under its name, at the head of that name's list.
     void AddFile(const FoundEntry& entry, const CFolder& folder);
+    // Takes over a directory's records, made elsewhere, before they are
+    // filed; unfiled ones go with the catalogue. Returns the block.
+    CRecordBlock* AdoptRecords(std::optional<CRecordBlock> records);
+    // Files an adopted record under name (its native name) of the given hash
+    // (CMapStringToOb::HashKey), at the head of that name's list.
+    void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
+    // Brings what filing a name of this hash reads into the cache, in three
+    // steps a few names apart (CMapStringToOb::Prefetch).
+    void PrefetchName(std::uint64_t hash, int nStep) const {
+        if (nStep == 0) {
+            m_mapNames.Prefetch(hash);
+        } else if (nStep == 1) {
+            m_mapNames.PrefetchEntry(hash);
+        } else {
+            m_mapNames.PrefetchKeyAndValue(hash);
+        }
+    }
     void EmptyCatalogue();
     // Takes the record at pos out of both lists and destroys it; the sets of
     // identical files of its name are numbered again.
@@ -68,6 +103,9 @@ public:
     void BuildDuplicateList();
     // "%d file names found, %d duplicated files" of the two counts.
     std::string CountsText() const;
+    // The duplicate list's record lines (CFileInfo::RecordLine), in order,
+    // made by nJobs threads (as for RunSearch: 0 for the default).
+    void WriteRecordLines(std::ostream& out, unsigned nJobs = 0) const;
 
     bool OnNewDocument() override;
     // Open never changes the records: a refused file leaves the catalogue as
@@ -81,7 +119,11 @@ public:
 private:
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
 
-    std::deque<CFolder> m_folders;  // stable addresses: records point into it
+    std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
+    std::deque<CRecordBlock> m_blocks;                // every record
+    CRecordArena m_arena;                             // for the records AddFile makes
+    std::deque<CObList> m_nameLists;  // made at a name's second record: the names found again
+    std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;
     POSITION m_posCursor = nullptr;

@@ -41,20 +41,19 @@ void CListTexts::Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list) {
     const int cxNameCap = (kNameColumnCap - 1) * tm.tmAveCharWidth * CCharacterWidths::kSubunits;
     int cxWidestName = 0;
     const CFileInfo* pLargest = nullptr;
-    const std::string* pPreviousName = nullptr;
+    std::string_view previousName;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         const auto* pRecord = static_cast<const CFileInfo*>(list.GetNext(pos));
         if (pLargest == nullptr || pRecord->m_dwSize > pLargest->m_dwSize)
             pLargest = pRecord;
-        // The records of one name stand together and share the catalogue's
-        // key for it: each name is measured once, and none once the widest
-        // fills the column.
-        const std::string* pName = &pRecord->NativeName();
-        if (cxWidestName >= cxNameCap || (pName == pPreviousName && !pName->empty()) ||
+        // The records of one name stand together: each name is measured
+        // once, and none once the widest fills the column.
+        const std::string_view nativeName = pRecord->NativeName();
+        if (cxWidestName >= cxNameCap || (nativeName == previousName && !nativeName.empty()) ||
             pRecord->m_strName.size() <= kOldNameLength) {
             continue;
         }
-        pPreviousName = pName;
+        previousName = nativeName;
         const CCharacterWidths::Measured name = m_pWidths->UpperCaseWidth(pDC, pRecord->m_strName);
         if (name.nCharacters > kOldNameLength)
             cxWidestName = std::max(cxWidestName, name.cx);

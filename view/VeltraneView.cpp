@@ -365,7 +365,8 @@ void CVeltraneView::OnFileSearch() {
     CStatusLineProgress progress(StatusBar());
     BeginWaitCursor();
     try {
-        MessageBeep(RunSearch(*GetDocument(), progress) ? MB_ICONASTERISK : MB_ICONHAND);
+        MessageBeep(RunSearch(*GetDocument(), progress, ProfileJobs()) ? MB_ICONASTERISK
+                                                                       : MB_ICONHAND);
     } catch (const CFileException& e) {
         EndSearch();
         AfxMessageBox(SearchFailureText(e), MB_ICONEXCLAMATION);
@@ -375,6 +376,14 @@ void CVeltraneView::OnFileSearch() {
         throw;
     }
     EndSearch();
+}
+
+// The threads a search may use: [Options] Jobs= in the profile, 0 (or no
+// key) for the default, 1 for the window's thread alone.
+unsigned CVeltraneView::ProfileJobs() {
+    const CWinApp* pApp = AfxGetApp();
+    const int nJobs = pApp != nullptr ? pApp->GetProfileInt("Options", "Jobs", 0) : 0;
+    return nJobs > 0 ? static_cast<unsigned>(std::min(nJobs, 1024)) : 0;
 }
 
 // What the end of a search undoes in the window, on every way out.
@@ -404,7 +413,10 @@ void CVeltraneView::OnFileDeleteFiles() {
 }
 
 void CVeltraneView::OnCompareContents() {
-    m_pComparison = std::make_unique<CContentComparison>(*GetDocument(), m_compareSettings);
+    CCompareSettings settings = m_compareSettings;
+    if (settings.nJobs == 0)
+        settings.nJobs = ProfileJobs();
+    m_pComparison = std::make_unique<CContentComparison>(*GetDocument(), settings);
     SetTimer(kCompareTimer, kCompareTickMilliseconds);
     ShowComparison(true);
 }

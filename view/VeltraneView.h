@@ -88,6 +88,9 @@ private:
     void ForgetScrollRange();
     void ForgetList();
     CStatusBar* StatusBar() const;
+    // The profile's [Options] Jobs=: the threads a search and a comparison
+    // may use; 0 (the default) leaves the choice to them.
+    static unsigned ProfileJobs();
     void EndSearch();
     // Shows the comparison's progress in pane 0 and its marks, a few times a
     // second at most, or now.

@@ -117,7 +117,7 @@ bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStrea
     bool bCompleted = false;
     std::string failure = "Search cancelled";
     try {
-        bCompleted = search(doc, progress);
+        bCompleted = search(doc, progress, request.nJobs.value_or(0));
     } catch (const CFileException& e) {
         failure = SearchFailureText(e);  // the window's words too
     } catch (...) {
@@ -202,7 +202,8 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
         const TextTarget target = streams.bOutIsTerminal ? TextTarget::terminal : TextTarget::exact;
         const bool bWritten = WriteOutput(streams, [&](std::ostream& out) {
             WriteList(doc, request.format,
-                      request.bContent ? CopyColumn::written : CopyColumn::omitted, target, out);
+                      request.bContent ? CopyColumn::written : CopyColumn::omitted, target,
+                      request.nJobs.value_or(0), out);
         });
         if (!bWritten)
             return kExitFailure;
@@ -217,7 +218,10 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
 }  // namespace
 
 int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams) {
-    return RunListReport(args, streams, RunSearch);
+    return RunListReport(args, streams,
+                         [](CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
+                             return RunSearch(doc, progress, nJobs);
+                         });
 }
 
 int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,

@@ -17,7 +17,7 @@ struct CReportStreams {
 };
 
 // The whole search the report runs: RunSearch, or a test's in its place.
-using ReportSearch = std::function<bool(CVeltraneDoc&, CScanProgress&)>;
+using ReportSearch = std::function<bool(CVeltraneDoc&, CScanProgress&, unsigned nJobs)>;
 
 // The command-line report: binds each directory argument to a drive, runs
 // the search over them as the Search command does, and writes the duplicate

@@ -40,11 +40,15 @@ void Put(std::ostream& out, const std::string& text) {
 }  // namespace
 
 void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, TextTarget target,
-               std::ostream& out) {
+               unsigned nJobs, std::ostream& out) {
+    if (format == ListFormat::lines && target == TextTarget::exact) {
+        doc.WriteRecordLines(out, nJobs);
+        return;
+    }
     if (format == ListFormat::tsv)
         Put(out, TsvHeader(copies));
     unsigned group = 0;
-    const std::string* pGroupName = nullptr;
+    std::string_view groupName;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
         const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
         if (format == ListFormat::lines) {
@@ -53,9 +57,9 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, Te
             continue;
         }
         // A name group's records follow each other in the list.
-        if (pGroupName == nullptr || *pGroupName != pRecord->NativeName()) {
+        if (group == 0 || groupName != pRecord->NativeName()) {
             ++group;
-            pGroupName = &pRecord->NativeName();
+            groupName = pRecord->NativeName();
         }
         const std::string path = NativePath(*pRecord);
         const CListedFile file{group,

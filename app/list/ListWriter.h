@@ -12,6 +12,7 @@ class CVeltraneDoc;
 // record lines; the other formats carry native names and absolute native
 // paths, and with CopyColumn::written each record's content mark as its
 // "copy". On a terminal the names and paths are shown with their control
-// bytes escaped.
+// bytes escaped. nJobs: the threads that may make the record lines (0 for
+// the default).
 void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, TextTarget target,
-               std::ostream& out);
+               unsigned nJobs, std::ostream& out);

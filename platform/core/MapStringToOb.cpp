@@ -1,33 +1,29 @@
 #include "platform/core/MapStringToOb.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <new>
+#include <limits>
 
-// Not thread-safe, like the rest of the framework's collections.
+// Not thread-safe, like the rest of the framework's collections; HashKey
+// alone may be called from any thread.
 
-struct CMapStringToOb::CAssoc {
-    CAssoc* pNext;      // the next in its bucket, or the next free association
-    std::size_t nHash;  // the key's full hash, so growing never hashes again
+// Sixteen bytes: the key is a C string (its end is its null), null once removed.
+struct CMapStringToOb::CEntry {
+    const char* key;
     CObject* value;
-    std::string key;
-};
-
-// A block of nBlockSize associations, allocated at once. Its associations
-// stay constructed (empty keys while free) until the block is freed, and never
-// move, so a stored key keeps its address while its entry exists.
-struct CMapStringToOb::CBlock {
-    CBlock* pNext;
-    CAssoc* Assocs() { return reinterpret_cast<CAssoc*>(this + 1); }
 };
 
 namespace {
 
-constexpr std::size_t kInitialTableSize = 16;  // a power of two; the table doubles
+constexpr std::uint32_t kTombstone = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kInitialSlots = 16;  // a power of two; the table doubles
+constexpr std::uint32_t kMinEntryBlock = 512;
+constexpr std::size_t kKeyChunkBytes = 64 * 1024;
 
 // MurmurHash64A (Austin Appleby, public domain): eight bytes a step, good
-// spread in the low bits that pick the bucket, fast on short file names.
-std::size_t HashKey(std::string_view key) {
+// spread in the low bits that pick the slot, fast on short file names.
+std::uint64_t Murmur64A(std::string_view key) {
     constexpr std::uint64_t m = 0xc6a4a7935bd1e995ULL;
     constexpr int r = 47;
     const std::size_t len = key.size();
@@ -70,184 +66,247 @@ std::size_t HashKey(std::string_view key) {
     h ^= h >> r;
     h *= m;
     h ^= h >> r;
-    return static_cast<std::size_t>(h);
+    return h;
 }
 
-inline POSITION ToPosition(const void* pAssoc) {
-    return reinterpret_cast<POSITION>(const_cast<void*>(pAssoc));
+// The same folding as Prefetch's.
+inline std::uint32_t TagOf(std::uint64_t hash) {
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+inline POSITION ToPosition(std::uint32_t nEntry) {
+    return reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(nEntry) + 1);
+}
+
+inline std::uint32_t EntryOf(POSITION position) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(position) - 1);
 }
 
 }  // namespace
 
 IMPLEMENT_DYNAMIC(CMapStringToOb, CObject)
 
-CMapStringToOb::CMapStringToOb(int nBlockSize) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1) {}
+CMapStringToOb::CMapStringToOb(int nBlockSize) : m_nBlockShift(0) {
+    const std::uint32_t nWanted =
+        std::max<std::uint32_t>(kMinEntryBlock, nBlockSize > 0 ? nBlockSize : 1);
+    while ((std::uint32_t(1) << m_nBlockShift) < nWanted)
+        ++m_nBlockShift;
+}
 
 CMapStringToOb::~CMapStringToOb() {
     RemoveAll();
 }
 
-CMapStringToOb::CAssoc* CMapStringToOb::Find(std::string_view key, std::size_t hash) const {
-    if (m_pHashTable == nullptr)
+std::uint64_t CMapStringToOb::HashKey(std::string_view key) {
+    return Murmur64A(key);
+}
+
+CMapStringToOb::CEntry& CMapStringToOb::EntryAt(std::uint32_t nEntry) const {
+    return m_blocks[nEntry >> m_nBlockShift][nEntry & ((std::uint32_t(1) << m_nBlockShift) - 1)];
+}
+
+// The entry filed under a hash in the first slot a key of that hash is
+// looked for in, if that slot holds one of the same hash; else null.
+const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
+    if (m_pSlots == nullptr)
         return nullptr;
-    for (CAssoc* pAssoc = m_pHashTable[hash & (m_nHashTableSize - 1)]; pAssoc != nullptr;
-         pAssoc = pAssoc->pNext) {
-        if (pAssoc->nHash == hash && pAssoc->key.size() == key.size() &&
-            std::memcmp(pAssoc->key.data(), key.data(), key.size()) == 0) {
-            return pAssoc;
-        }
+    const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
+    if (slot.nEntry == 0 || slot.nEntry == kTombstone || slot.tag != TagOf(hash))
+        return nullptr;
+    return &EntryAt(slot.nEntry - 1);
+}
+
+void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash))
+        __builtin_prefetch(pEntry);
+}
+
+void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash)) {
+        __builtin_prefetch(pEntry->key);
+        __builtin_prefetch(pEntry->value);
     }
-    return nullptr;
+}
+
+CMapStringToOb::CSlot* CMapStringToOb::FindSlot(std::string_view key, std::uint64_t hash) const {
+    const std::uint32_t tag = TagOf(hash);
+    CSlot* pFree = nullptr;
+    for (std::uint64_t i = tag & m_nMask;; i = (i + 1) & m_nMask) {
+        CSlot& slot = m_pSlots[i];
+        if (slot.nEntry == 0)
+            return pFree != nullptr ? pFree : &slot;
+        if (slot.nEntry == kTombstone) {
+            if (pFree == nullptr)
+                pFree = &slot;
+            continue;
+        }
+        if (slot.tag != tag)
+            continue;
+        const CEntry& entry = EntryAt(slot.nEntry - 1);
+        if (std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0')
+            return &slot;
+    }
 }
 
 bool CMapStringToOb::Lookup(std::string_view key, CObject*& rValue) const {
-    const CAssoc* pAssoc = Find(key, HashKey(key));
-    if (pAssoc == nullptr)
+    if (m_pSlots == nullptr)
         return false;
-    rValue = pAssoc->value;
+    const CSlot* pSlot = FindSlot(key, HashKey(key));
+    if (pSlot->nEntry == 0 || pSlot->nEntry == kTombstone)
+        return false;
+    rValue = EntryAt(pSlot->nEntry - 1).value;
     return true;
 }
 
-const std::string* CMapStringToOb::LookupKey(std::string_view key) const {
-    const CAssoc* pAssoc = Find(key, HashKey(key));
-    return pAssoc != nullptr ? &pAssoc->key : nullptr;
+std::optional<std::string_view> CMapStringToOb::LookupKey(std::string_view key) const {
+    if (m_pSlots == nullptr)
+        return std::nullopt;
+    const CSlot* pSlot = FindSlot(key, HashKey(key));
+    if (pSlot->nEntry == 0 || pSlot->nEntry == kTombstone)
+        return std::nullopt;
+    return EntryAt(pSlot->nEntry - 1).key;
 }
 
-const std::string& CMapStringToOb::SetAt(std::string_view key, CObject* newValue) {
-    const std::string* pKey = nullptr;
-    LookupOrAdd(key, pKey) = newValue;
-    return *pKey;
+std::string_view CMapStringToOb::SetAt(std::string_view key, CObject* newValue) {
+    LookupOrAdd(key) = newValue;
+    return *LookupKey(key);
 }
 
-CObject*& CMapStringToOb::LookupOrAdd(std::string_view key, const std::string*& rpKey) {
-    const std::size_t hash = HashKey(key);
-    if (CAssoc* pAssoc = Find(key, hash)) {
-        rpKey = &pAssoc->key;
-        return pAssoc->value;
+CObject*& CMapStringToOb::LookupOrAdd(std::string_view key) {
+    const std::uint64_t hash = HashKey(key);
+    if (m_pSlots != nullptr) {
+        CSlot* pSlot = FindSlot(key, hash);
+        if (pSlot->nEntry != 0 && pSlot->nEntry != kTombstone)
+            return EntryAt(pSlot->nEntry - 1).value;
     }
-    if (m_pHashTable == nullptr || std::size_t(m_nCount) >= m_nHashTableSize)
-        GrowTable();
-    CAssoc* pAssoc = NewAssoc();
-    try {
-        pAssoc->key.assign(key.data(), key.size());
-    } catch (...) {
-        FreeAssoc(pAssoc);
-        throw;
+    // Copied first, so a failure leaves the map as it was.
+    const char* pKey = CopyKey(key);
+    bool bAdded = false;
+    return LookupOrAddKept(std::string_view(pKey, key.size()), hash, bAdded);
+}
+
+CObject*& CMapStringToOb::LookupOrAddKept(std::string_view key, std::uint64_t hash, bool& bAdded) {
+    if (m_pSlots == nullptr || std::uint64_t(m_nUsedSlots + 1) * 5 > (m_nMask + 1) * 4)
+        Grow();
+    CSlot* pSlot = FindSlot(key, hash);
+    bAdded = pSlot->nEntry == 0 || pSlot->nEntry == kTombstone;
+    if (!bAdded)
+        return EntryAt(pSlot->nEntry - 1).value;
+    return Add(pSlot, key, hash);
+}
+
+CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t hash) {
+    assert(key.data()[key.size()] == '\0' && key.find('\0') == std::string_view::npos &&
+           "a key is a C string");
+    const std::uint32_t nBlockSize = std::uint32_t(1) << m_nBlockShift;
+    if ((m_nEntries & (nBlockSize - 1)) == 0 && (m_nEntries >> m_nBlockShift) == m_blocks.size())
+        m_blocks.push_back(std::make_unique_for_overwrite<CEntry[]>(nBlockSize));
+    const std::uint32_t nEntry = m_nEntries++;
+    CEntry& entry = EntryAt(nEntry);
+    entry = {key.data(), nullptr};
+    if (pSlot->nEntry == 0)
+        ++m_nUsedSlots;
+    *pSlot = {nEntry + 1, TagOf(hash)};
+    ++m_nCount;
+    return entry.value;
+}
+
+const char* CMapStringToOb::CopyKey(std::string_view key) {
+    if (key.empty())
+        return "";
+    if (key.size() + 1 > m_nKeyChunkFree) {
+        const std::size_t size = std::max(kKeyChunkBytes, key.size() + 1);
+        m_keyChunks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_pKeyNext = m_keyChunks.back().get();
+        m_nKeyChunkFree = size;
     }
-    pAssoc->nHash = hash;
-    pAssoc->value = nullptr;
-    CAssoc*& bucket = m_pHashTable[hash & (m_nHashTableSize - 1)];
-    pAssoc->pNext = bucket;
-    bucket = pAssoc;
-    rpKey = &pAssoc->key;
-    return pAssoc->value;
+    char* pKey = m_pKeyNext;
+    std::memcpy(pKey, key.data(), key.size());
+    pKey[key.size()] = '\0';
+    m_pKeyNext += key.size() + 1;
+    m_nKeyChunkFree -= key.size() + 1;
+    return pKey;
 }
 
 bool CMapStringToOb::RemoveKey(std::string_view key) {
-    if (m_pHashTable == nullptr)
+    if (m_pSlots == nullptr)
         return false;
-    const std::size_t hash = HashKey(key);
-    for (CAssoc** ppLink = &m_pHashTable[hash & (m_nHashTableSize - 1)]; *ppLink != nullptr;
-         ppLink = &(*ppLink)->pNext) {
-        CAssoc* pAssoc = *ppLink;
-        if (pAssoc->nHash == hash && pAssoc->key == key) {
-            *ppLink = pAssoc->pNext;
-            FreeAssoc(pAssoc);
-            return true;
-        }
-    }
-    return false;
+    CSlot* pSlot = FindSlot(key, HashKey(key));
+    if (pSlot->nEntry == 0 || pSlot->nEntry == kTombstone)
+        return false;
+    CEntry& entry = EntryAt(pSlot->nEntry - 1);
+    entry.key = nullptr;
+    entry.value = nullptr;
+    pSlot->nEntry = kTombstone;
+    // The last entry gone: everything goes back, as after RemoveAll.
+    if (--m_nCount == 0)
+        RemoveAll();
+    return true;
 }
 
 void CMapStringToOb::RemoveAll() {
-    while (m_pBlocks != nullptr) {
-        CBlock* pNext = m_pBlocks->pNext;
-        CAssoc* assocs = m_pBlocks->Assocs();
-        for (int i = 0; i < m_nBlockSize; ++i)
-            assocs[i].~CAssoc();
-        ::operator delete(m_pBlocks);
-        m_pBlocks = pNext;
-    }
-    delete[] m_pHashTable;
-    m_pHashTable = nullptr;
-    m_nHashTableSize = 0;
-    m_pFreeList = nullptr;
+    delete[] m_pSlots;
+    m_pSlots = nullptr;
+    m_nMask = 0;
+    m_nUsedSlots = 0;
     m_nCount = 0;
+    m_nEntries = 0;
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_keyChunks.clear();
+    m_keyChunks.shrink_to_fit();
+    m_pKeyNext = nullptr;
+    m_nKeyChunkFree = 0;
 }
 
-CMapStringToOb::CAssoc* CMapStringToOb::FirstFrom(std::size_t bucket) const {
-    for (; bucket < m_nHashTableSize; ++bucket) {
-        if (m_pHashTable[bucket] != nullptr)
-            return m_pHashTable[bucket];
+void CMapStringToOb::Grow() {
+    // Doubles, or rebuilds at the same size when tombstones fill the table.
+    const std::uint64_t nOld = m_pSlots == nullptr ? 0 : m_nMask + 1;
+    std::uint64_t nNew = std::max(kInitialSlots, nOld);
+    while (std::uint64_t(m_nCount + 1) * 5 > nNew * 3)
+        nNew *= 2;
+    CSlot* pNew = new CSlot[nNew]();
+    const std::uint64_t mask = nNew - 1;
+    for (std::uint64_t i = 0; i < nOld; ++i) {
+        const CSlot& slot = m_pSlots[i];
+        if (slot.nEntry == 0 || slot.nEntry == kTombstone)
+            continue;
+        std::uint64_t j = slot.tag & mask;
+        while (pNew[j].nEntry != 0)
+            j = (j + 1) & mask;
+        pNew[j] = slot;
+    }
+    delete[] m_pSlots;
+    m_pSlots = pNew;
+    m_nMask = mask;
+    m_nUsedSlots = static_cast<std::uint32_t>(m_nCount);
+}
+
+POSITION CMapStringToOb::PositionFrom(std::uint32_t nEntry) const {
+    for (; nEntry < m_nEntries; ++nEntry) {
+        if (EntryAt(nEntry).key != nullptr)
+            return ToPosition(nEntry);
     }
     return nullptr;
 }
 
 POSITION CMapStringToOb::GetStartPosition() const {
-    return m_nCount == 0 ? nullptr : ToPosition(FirstFrom(0));
+    return m_nCount == 0 ? nullptr : PositionFrom(0);
 }
 
-void CMapStringToOb::GetNextAssoc(POSITION& rNextPosition, const std::string*& rpKey,
+void CMapStringToOb::GetNextAssoc(POSITION& rNextPosition, std::string_view& rKey,
                                   CObject*& rValue) const {
-    const CAssoc* pAssoc = reinterpret_cast<const CAssoc*>(rNextPosition);
-    assert(pAssoc != nullptr && "a position in the map, not past its end");
-    rpKey = &pAssoc->key;
-    rValue = pAssoc->value;
-    const CAssoc* pNext = pAssoc->pNext;
-    if (pNext == nullptr)
-        pNext = FirstFrom((pAssoc->nHash & (m_nHashTableSize - 1)) + 1);
-    rNextPosition = ToPosition(pNext);
+    assert(rNextPosition != nullptr && "a position in the map, not past its end");
+    const std::uint32_t nEntry = EntryOf(rNextPosition);
+    const CEntry& entry = EntryAt(nEntry);
+    rKey = entry.key;
+    rValue = entry.value;
+    rNextPosition = PositionFrom(nEntry + 1);
 }
 
 void CMapStringToOb::GetNextAssoc(POSITION& rNextPosition, std::string& rKey,
                                   CObject*& rValue) const {
-    const std::string* pKey = nullptr;
-    GetNextAssoc(rNextPosition, pKey, rValue);
-    rKey = *pKey;
-}
-
-CMapStringToOb::CAssoc* CMapStringToOb::NewAssoc() {
-    static_assert(sizeof(CBlock) % alignof(CAssoc) == 0);
-    if (m_pFreeList == nullptr) {
-        void* memory = ::operator new(sizeof(CBlock) + sizeof(CAssoc) * std::size_t(m_nBlockSize));
-        CBlock* pBlock = new (memory) CBlock{m_pBlocks};
-        m_pBlocks = pBlock;
-        CAssoc* assocs = pBlock->Assocs();
-        for (int i = m_nBlockSize - 1; i >= 0; --i) {
-            new (&assocs[i]) CAssoc{m_pFreeList, 0, nullptr, std::string()};
-            m_pFreeList = &assocs[i];
-        }
-    }
-    CAssoc* pAssoc = m_pFreeList;
-    m_pFreeList = pAssoc->pNext;
-    ++m_nCount;
-    return pAssoc;
-}
-
-void CMapStringToOb::FreeAssoc(CAssoc* pAssoc) {
-    std::string().swap(pAssoc->key);  // gives back a long key's memory
-    pAssoc->value = nullptr;
-    pAssoc->pNext = m_pFreeList;
-    m_pFreeList = pAssoc;
-    // The last entry gone: everything goes back, as after RemoveAll.
-    if (--m_nCount == 0)
-        RemoveAll();
-}
-
-void CMapStringToOb::GrowTable() {
-    const std::size_t newSize = m_nHashTableSize == 0 ? kInitialTableSize : m_nHashTableSize * 2;
-    CAssoc** newTable = new CAssoc*[newSize]();
-    for (std::size_t bucket = 0; bucket < m_nHashTableSize; ++bucket) {
-        CAssoc* pAssoc = m_pHashTable[bucket];
-        while (pAssoc != nullptr) {
-            CAssoc* pNext = pAssoc->pNext;
-            CAssoc*& newBucket = newTable[pAssoc->nHash & (newSize - 1)];
-            pAssoc->pNext = newBucket;
-            newBucket = pAssoc;
-            pAssoc = pNext;
-        }
-    }
-    delete[] m_pHashTable;
-    m_pHashTable = newTable;
-    m_nHashTableSize = newSize;
+    std::string_view key;
+    GetNextAssoc(rNextPosition, key, rValue);
+    rKey.assign(key);
 }

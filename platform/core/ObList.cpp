@@ -19,7 +19,9 @@ struct CObList::CNode {
 // The nodes of every list with one block size. Nodes are carved nBlockSize at
 // a time from blocks and kept on a free list when released; when the last node
 // in use comes back, every block is returned to the system, so the memory of
-// an emptied catalogue does not stay behind.
+// an emptied catalogue does not stay behind. Blocks are cut from slabs of a
+// few dozen, so a million nodes cost a few thousand allocations, not a
+// hundred thousand, each with its own overhead.
 class CObList::CNodePool {
 public:
     explicit CNodePool(int nBlockSize) : m_nBlockSize(nBlockSize) {}
@@ -65,8 +67,28 @@ private:
     static_assert(sizeof(CBlock) % alignof(CNode) == 0);
     static_assert(sizeof(CNode) == 3 * sizeof(void*), "a list node is three pointers: 24 bytes");
 
+    static constexpr std::size_t kBlocksPerSlab = 64;
+
+    std::size_t BlockBytes() const {
+        return sizeof(CBlock) + sizeof(CNode) * std::size_t(m_nBlockSize);
+    }
+
+    // Memory for one more block, from the last slab or a new one.
+    void* BlockMemory() {
+        if (m_nSlabBlocksLeft == 0) {
+            void* slab = ::operator new(sizeof(CBlock) + kBlocksPerSlab * BlockBytes());
+            m_pSlabs = new (slab) CBlock{m_pSlabs};
+            m_pNextInSlab = reinterpret_cast<unsigned char*>(m_pSlabs + 1);
+            m_nSlabBlocksLeft = kBlocksPerSlab;
+        }
+        void* memory = m_pNextInSlab;
+        m_pNextInSlab += BlockBytes();
+        --m_nSlabBlocksLeft;
+        return memory;
+    }
+
     void AddBlock() {
-        void* memory = ::operator new(sizeof(CBlock) + sizeof(CNode) * std::size_t(m_nBlockSize));
+        void* memory = BlockMemory();
         CBlock* pBlock = new (memory) CBlock{m_pBlocks};
         m_pBlocks = pBlock;
         CNode* nodes = new (pBlock->Nodes()) CNode[std::size_t(m_nBlockSize)];
@@ -78,17 +100,23 @@ private:
     }
 
     void FreeBlocks() {
-        while (m_pBlocks != nullptr) {
-            CBlock* pNext = m_pBlocks->pNext;
-            ::operator delete(m_pBlocks);
-            m_pBlocks = pNext;
+        while (m_pSlabs != nullptr) {
+            CBlock* pNext = m_pSlabs->pNext;
+            ::operator delete(m_pSlabs);
+            m_pSlabs = pNext;
         }
+        m_pBlocks = nullptr;
+        m_pNextInSlab = nullptr;
+        m_nSlabBlocksLeft = 0;
         m_pFreeList = nullptr;
     }
 
     const int m_nBlockSize;
     CNode* m_pFreeList = nullptr;
     CBlock* m_pBlocks = nullptr;
+    CBlock* m_pSlabs = nullptr;  // each a CBlock header, then its blocks
+    unsigned char* m_pNextInSlab = nullptr;
+    std::size_t m_nSlabBlocksLeft = 0;
     std::size_t m_nInUse = 0;
 };
 
@@ -102,15 +130,18 @@ inline POSITION ToPosition(const void* pNode) {
 
 IMPLEMENT_DYNAMIC(CObList, CObject)
 
-CObList::CObList(int nBlockSize)
-    : m_pPool(CNodePool::ForBlockSize(nBlockSize > 0 ? nBlockSize : 1)) {}
+CObList::CObList(int nBlockSize) : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1) {}
+
+CObList::CNodePool* CObList::Pool() const {
+    return CNodePool::ForBlockSize(m_nBlockSize);
+}
 
 CObList::~CObList() {
     RemoveAll();
 }
 
 CObList::CNode* CObList::NewNode(CNode* pPrev, CNode* pNext) {
-    CNode* pNode = m_pPool->Allocate();
+    CNode* pNode = Pool()->Allocate();
     pNode->pPrev = pPrev;
     pNode->pNext = pNext;
     pNode->data = nullptr;
@@ -119,7 +150,7 @@ CObList::CNode* CObList::NewNode(CNode* pPrev, CNode* pNext) {
 }
 
 void CObList::FreeNode(CNode* pNode) {
-    m_pPool->Release(pNode);
+    Pool()->Release(pNode);
     --m_nCount;
 }
 

@@ -72,11 +72,14 @@ private:
     struct CNode;
     class CNodePool;
 
+    CNodePool* Pool() const;
     CNode* NewNode(CNode* pPrev, CNode* pNext);
     void FreeNode(CNode* pNode);
 
     CNode* m_pNodeHead = nullptr;
     CNode* m_pNodeTail = nullptr;
-    CNodePool* m_pPool;  // non-owning; shared by the lists of one block size
     int m_nCount = 0;
+    // The pool is found by it: a catalogue has a list for each name found
+    // twice, and a pointer more in each would be as much again as its nodes' overhead.
+    int m_nBlockSize;
 };

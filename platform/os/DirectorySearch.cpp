@@ -26,6 +26,8 @@ using LastComponent = CDirectoryDescriptor::LastComponent;
 
 // Each read of a directory asks for at least this much.
 constexpr std::size_t kBatchBytes = 64 * 1024;
+// A stop request is looked at after this many entries: soon, and seldom enough to cost nothing.
+constexpr std::size_t kStopCheckInterval = 64;
 constexpr unsigned kEntryFields =
     STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_INO;
 
@@ -94,16 +96,19 @@ bool IsOnReadOnlyVolume(int fd) {
 
 CNativeDirectory CDirectoryListing::Subdirectory(const CNativeDirectory& parent,
                                                  const FoundEntry& entry) const {
-    CNativeDirectory sub;
-    const bool endsInSlash = !parent.path.empty() && parent.path.back() == '/';
-    sub.path.reserve(parent.path.size() + 1 + entry.name.size());
-    sub.path.append(parent.path);
+    return {SubdirectoryPath(parent.path, entry.name), m_device, entry.inode};
+}
+
+std::string CDirectoryListing::SubdirectoryPath(const std::string& parentPath,
+                                                std::string_view name) {
+    std::string path;
+    const bool endsInSlash = !parentPath.empty() && parentPath.back() == '/';
+    path.reserve(parentPath.size() + 1 + name.size());
+    path.append(parentPath);
     if (!endsInSlash)
-        sub.path.push_back('/');
-    sub.path.append(entry.name);
-    sub.device = m_device;
-    sub.inode = entry.inode;
-    return sub;
+        path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 void CDirectoryListing::Clear() {
@@ -150,14 +155,52 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
     struct stat self;
     if (!StatusOf(opened.Fd(), dir.path, self) || !IsSameDirectory(self, dir))
         return false;
-    if (!m_entered.emplace(dir.device, dir.inode).second)
+    if (!Enter(dir))
         return false;
-    std::size_t used = 0;
-    if (!ReadWhole(opened.Fd(), m_buffer, used)) {
+    return ReadOpened(opened.Fd(), dir, self, isRoot, out, {}) == Outcome::listed;
+}
+
+CDirectorySearch::Outcome CDirectorySearch::Read(const CNativeDirectory& dir, bool isRoot,
+                                                 CDirectoryListing& out, std::stop_token stop) {
+    out.Clear();
+    out.m_device = dir.device;
+    const CDirectoryDescriptor opened(dir.path, LastComponent::noFollow);
+    if (!opened.IsOpen()) {
         ThrowIfOutOfResources(errno, dir.path);
-        return false;
+        return Outcome::unreachable;
     }
-    const bool readOnlyVolume = IsOnReadOnlyVolume(opened.Fd());
+    struct stat self;
+    if (!StatusOf(opened.Fd(), dir.path, self) || !IsSameDirectory(self, dir))
+        return Outcome::unreachable;
+    return ReadOpened(opened.Fd(), dir, self, isRoot, out, stop);
+}
+
+// Asked once for each filesystem a search meets: a scan stays on its drive's
+// filesystem, and asking costs a system call that sums counters over every
+// processor.
+bool CDirectorySearch::IsReadOnlyVolume(int fd, std::uint64_t device) {
+    const auto known = m_readOnlyVolumes.find(device);
+    if (known != m_readOnlyVolumes.end())
+        return known->second;
+    const bool readOnly = IsOnReadOnlyVolume(fd);
+    m_readOnlyVolumes.emplace(device, readOnly);
+    return readOnly;
+}
+
+bool CDirectorySearch::Enter(const CNativeDirectory& dir) {
+    return m_entered.Insert({dir.device, dir.inode});
+}
+
+CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDirectory& dir,
+                                                       const struct stat& self, bool isRoot,
+                                                       CDirectoryListing& out,
+                                                       const std::stop_token& stop) {
+    std::size_t used = 0;
+    if (!ReadWhole(fd, m_buffer, used)) {
+        ThrowIfOutOfResources(errno, dir.path);
+        return Outcome::unreadable;
+    }
+    const bool readOnlyVolume = IsReadOnlyVolume(fd, dir.device);
 
     // Room for every entry and name that may be kept, made before the first
     // is added, so that adding never moves a name an entry points to.
@@ -189,13 +232,18 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
             {kAttrDirectory, packed.time, packed.date, 0, "..", parentInode, mtimeNs});
     }
 
+    std::size_t nStatted = 0;
     for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
         const struct dirent64& entry = EntryAt(m_buffer, offset);
         if (IsHidden(entry.d_name) || !MayBeFileOrDirectory(entry.d_type))
             continue;
+        if (++nStatted % kStopCheckInterval == 0 && stop.stop_requested()) {
+            out.Clear();
+            return Outcome::unreadable;
+        }
         struct statx st;
-        if (::statx(opened.Fd(), entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields,
-                    &st) != 0) {
+        if (::statx(fd, entry.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kEntryFields, &st) !=
+            0) {
             ThrowIfOutOfResources(errno, dir.path);
             continue;  // gone since the directory was read
         }
@@ -224,5 +272,5 @@ bool CDirectorySearch::List(const CNativeDirectory& dir, bool isRoot, CDirectory
         found.mtimeNs = NanosecondsOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
         out.m_entries.push_back(found);
     }
-    return true;
+    return Outcome::listed;
 }

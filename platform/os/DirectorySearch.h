@@ -2,14 +2,18 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/os/DirectoryKeySet.h"
 #include "platform/os/FoundEntry.h"
 #include "platform/os/NativeDirectory.h"
+
+struct stat;
 
 // The entries of one directory, read whole. Names point into the listing.
 class CDirectoryListing {
@@ -17,6 +21,10 @@ public:
     const std::vector<FoundEntry>& Entries() const { return m_entries; }
     // The native directory an entry with kAttrDirectory stands for.
     CNativeDirectory Subdirectory(const CNativeDirectory& parent, const FoundEntry& entry) const;
+    // The path of the entry name of the directory at parentPath.
+    static std::string SubdirectoryPath(const std::string& parentPath, std::string_view name);
+    // The device the listed directory lies on, as its subdirectories do.
+    std::uint64_t Device() const { return m_device; }
     void Clear();
 
 private:
@@ -49,9 +57,30 @@ public:
     // with the errno and dir's path for descriptors (EMFILE, ENFILE).
     bool List(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out);
 
+    // What reading a directory without entering it gave.
+    enum class Outcome {
+        unreachable,  // not opened, or no longer the directory found: not entered
+        listed,       // read whole
+        unreadable,   // opened, but its entries could not be read: lists as empty
+    };
+    // List without the mark that keeps a search from listing a directory
+    // twice, for reading ahead on another thread: the search marks what it
+    // walks into with Enter, in its own order. Each thread reads with a
+    // search of its own. A stop request ends the reading early (unreadable).
+    // Throws as List does when the program runs out.
+    Outcome Read(const CNativeDirectory& dir, bool isRoot, CDirectoryListing& out,
+                 std::stop_token stop = {});
+    // Marks dir as entered in this search; false when it already was.
+    bool Enter(const CNativeDirectory& dir);
+
 private:
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_entered;  // (device, inode)
+    bool IsReadOnlyVolume(int fd, std::uint64_t device);
+    Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
+                       CDirectoryListing& out, const std::stop_token& stop);
+
+    CDirectoryKeySet m_entered;
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted
     std::vector<char> m_buffer;      // the raw entries of the directory last read, reused
+    std::unordered_map<std::uint64_t, bool> m_readOnlyVolumes;  // device -> mounted read-only
 };

@@ -21,19 +21,18 @@ void File(CVeltraneDoc& doc, const std::string& name, const CFolder& folder,
     doc.AddFile(entry, folder);
 }
 
-const CObList& NameList(const CVeltraneDoc& doc, const std::string& name) {
-    CObject* pValue = nullptr;
-    EXPECT_TRUE(doc.m_mapNames.Lookup(name, pValue)) << name;
-    return *static_cast<const CObList*>(pValue);
+std::vector<std::string> Rows(const std::vector<CFileInfo*>& records) {
+    std::vector<std::string> rows;
+    for (const CFileInfo* pRecord : records)
+        rows.push_back(pRecord->m_strName + " " + pRecord->m_strPath);
+    return rows;
 }
 
 std::vector<std::string> Rows(const CObList& list) {
-    std::vector<std::string> rows;
-    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
-        const auto* pRecord = static_cast<const CFileInfo*>(list.GetNext(pos));
-        rows.push_back(pRecord->m_strName + " " + pRecord->m_strPath);
-    }
-    return rows;
+    std::vector<CFileInfo*> records;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        records.push_back(static_cast<CFileInfo*>(list.GetNext(pos)));
+    return Rows(records);
 }
 
 TEST(Catalogue, NameListsHoldTheirRecordsNewestFirst) {
@@ -47,10 +46,11 @@ TEST(Catalogue, NameListsHoldTheirRecordsNewestFirst) {
     File(doc, "ONCE.TXT", dos);
 
     EXPECT_EQ(doc.m_mapNames.GetCount(), 2);
-    EXPECT_EQ(Rows(NameList(doc, "README.TXT")),
+    EXPECT_EQ(Rows(doc.RecordsNamed("README.TXT")),
               (std::vector<std::string>{"README.TXT d:\\", "README.TXT c:\\util\\",
                                         "README.TXT c:\\dos\\"}));
-    EXPECT_EQ(NameList(doc, "ONCE.TXT").GetCount(), 1);
+    EXPECT_EQ(doc.RecordsNamed("ONCE.TXT").size(), 1u);
+    EXPECT_EQ(doc.RecordCount(), 4u);
 }
 
 TEST(Catalogue, NamesDifferingInCaseAreNeverDuplicatesOfEachOther) {
@@ -116,10 +116,10 @@ TEST(Catalogue, RemoveRecordFindsTheRecordByIdentityAndKeepsTheMapEntry) {
     doc.RemoveRecord(first);
 
     EXPECT_EQ(Rows(doc.m_listDuplicates), (std::vector<std::string>{"DUP.TXT c:\\"}));
-    EXPECT_EQ(Rows(NameList(doc, "DUP.TXT")), (std::vector<std::string>{"DUP.TXT c:\\"}));
+    EXPECT_EQ(Rows(doc.RecordsNamed("DUP.TXT")), (std::vector<std::string>{"DUP.TXT c:\\"}));
     doc.RemoveRecord(doc.m_listDuplicates.GetHeadPosition());
     EXPECT_EQ(doc.m_mapNames.GetCount(), 1);
-    EXPECT_TRUE(NameList(doc, "DUP.TXT").IsEmpty());
+    EXPECT_TRUE(doc.RecordsNamed("DUP.TXT").empty());
 }
 
 TEST(Catalogue, EmptyCatalogueRemovesEverything) {

@@ -39,7 +39,7 @@ CFileInfo* RowOf(CVeltraneDoc& doc, const std::string& path) {
     CObList& list = doc.m_listDuplicates;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
         auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
-        if (pRecord->m_strPath + pRecord->NativeName() == path)
+        if (pRecord->m_strPath + std::string(pRecord->NativeName()) == path)
             return pRecord;
     }
     ADD_FAILURE() << "no row " << path;

@@ -67,14 +67,11 @@ protected:
         std::vector<std::string> rows;
         POSITION pos = m_doc.m_mapNames.GetStartPosition();
         while (pos != nullptr) {
-            const std::string* pKey = nullptr;
-            CObject* pList = nullptr;
-            m_doc.m_mapNames.GetNextAssoc(pos, pKey, pList);
-            const auto& records = *static_cast<CObList*>(pList);
-            for (POSITION rec = records.GetHeadPosition(); rec != nullptr;) {
-                const auto* pRecord = static_cast<const CFileInfo*>(records.GetNext(rec));
+            std::string_view name;
+            CObject* pValue = nullptr;
+            m_doc.m_mapNames.GetNextAssoc(pos, name, pValue);
+            for (const CFileInfo* pRecord : m_doc.RecordsNamed(name))
                 rows.push_back(pRecord->m_strPath + pRecord->m_strName);
-            }
         }
         std::sort(rows.begin(), rows.end());
         return rows;

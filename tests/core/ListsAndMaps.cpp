@@ -58,10 +58,10 @@ void ExpectList(const CObList& list, const std::vector<int>& expected) {
     EXPECT_EQ(list.IsEmpty(), expected.empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMallocStatsMeaningful = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kMallocStatsMeaningful = false;
 #else
 constexpr bool kMallocStatsMeaningful = true;
@@ -266,19 +266,29 @@ TEST(ObList, ManyListsOfOneElement) {
     }
 }
 
+namespace {
+
+// The heap's memory in use, the blocks it maps on their own included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+}  // namespace
+
 TEST(ObList, PoolGivesMemoryBackWhenEmptied) {
     if (!kMallocStatsMeaningful)
         GTEST_SKIP() << "malloc statistics are not kept under the sanitizer";
     constexpr int kBlockSize = 1000;  // this test's own pool
     CItem item;
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapInUse();
     {
         CObList list(kBlockSize);
         for (int i = 0; i < 1000000; ++i)
             list.AddTail(&item);
-        EXPECT_GT(mallinfo2().uordblks, before + 20000000);  // a million nodes of 24 bytes
+        EXPECT_GT(HeapInUse(), before + 20000000);  // a million nodes of 24 bytes
     }
-    EXPECT_LT(mallinfo2().uordblks, before + 100000);
+    EXPECT_LT(HeapInUse(), before + 100000);
 }
 
 // ---------------------------------------------------------------------------
@@ -290,14 +300,14 @@ TEST(MapStringToOb, SetLookupRemove) {
     CObject* value = items[2];
     EXPECT_FALSE(map.Lookup("a.txt", value));
     EXPECT_EQ(value, items[2]);  // left alone when the key is missing
-    EXPECT_EQ(map.LookupKey("a.txt"), nullptr);
+    EXPECT_EQ(map.LookupKey("a.txt"), std::nullopt);
 
-    const std::string& stored = map.SetAt("a.txt", items[0]);
+    const std::string_view stored = map.SetAt("a.txt", items[0]);
     EXPECT_EQ(stored, "a.txt");
-    EXPECT_EQ(map.LookupKey("a.txt"), &stored);
+    EXPECT_EQ(map.LookupKey("a.txt")->data(), stored.data());
     ASSERT_TRUE(map.Lookup("a.txt", value));
     EXPECT_EQ(value, items[0]);
-    EXPECT_EQ(&map.SetAt("a.txt", items[1]), &stored);  // a new value, the same entry
+    EXPECT_EQ(map.SetAt("a.txt", items[1]).data(), stored.data());  // a new value, the same entry
     ASSERT_TRUE(map.Lookup("a.txt", value));
     EXPECT_EQ(value, items[1]);
     EXPECT_EQ(map.GetCount(), 1);
@@ -343,33 +353,34 @@ TEST(MapStringToOb, HundredThousandKeysAndAWalkVisitingEachOnce) {
     constexpr int kKeys = 100000;
     Items items(kKeys);
     CMapStringToOb map(64);
-    std::vector<const std::string*> stored;
+    std::vector<std::string_view> stored;
     stored.reserve(kKeys);
     for (int i = 0; i < kKeys; ++i) {
         // Short names with shared prefixes and suffixes, like file names; some long.
         std::string key = "file" + std::to_string(i) + (i % 3 == 0 ? ".txt" : ".c");
         if (i % 10 == 0)
             key += std::string(40, 'x');
-        stored.push_back(&map.SetAt(key, items[i]));
+        stored.push_back(map.SetAt(key, items[i]));
     }
     EXPECT_EQ(map.GetCount(), kKeys);
 
     // The table grew many times: every stored key is still where it was.
     for (int i = 0; i < kKeys; ++i) {
-        ASSERT_EQ(map.LookupKey(*stored[std::size_t(i)]), stored[std::size_t(i)]) << i;
+        ASSERT_EQ(map.LookupKey(stored[std::size_t(i)])->data(), stored[std::size_t(i)].data())
+            << i;
         CObject* value = nullptr;
-        ASSERT_TRUE(map.Lookup(*stored[std::size_t(i)], value));
+        ASSERT_TRUE(map.Lookup(stored[std::size_t(i)], value));
         ASSERT_EQ(value, items[i]);
     }
 
     std::vector<int> visits(kKeys, 0);
     int walked = 0;
     for (POSITION pos = map.GetStartPosition(); pos != nullptr;) {
-        const std::string* pKey = nullptr;
+        std::string_view key;
         CObject* value = nullptr;
-        map.GetNextAssoc(pos, pKey, value);
+        map.GetNextAssoc(pos, key, value);
         const int index = static_cast<CItem*>(value)->m_value;
-        ASSERT_EQ(pKey, stored[std::size_t(index)]);
+        ASSERT_EQ(key.data(), stored[std::size_t(index)].data());
         ++visits[std::size_t(index)];
         ++walked;
     }
@@ -382,37 +393,60 @@ TEST(MapStringToOb, HundredThousandKeysAndAWalkVisitingEachOnce) {
         std::string key;
         CObject* value = nullptr;
         map.GetNextAssoc(pos, key, value);
-        ASSERT_EQ(key, *stored[std::size_t(static_cast<CItem*>(value)->m_value)]);
+        ASSERT_EQ(key, stored[std::size_t(static_cast<CItem*>(value)->m_value)]);
     }
     EXPECT_EQ(copied, kKeys);
 
     // Remove half; the rest stay put and the walk sees exactly them.
     for (int i = 0; i < kKeys; i += 2) {
-        const std::string key = *stored[std::size_t(i)];
+        const std::string key(stored[std::size_t(i)]);
         ASSERT_TRUE(map.RemoveKey(key));
     }
     EXPECT_EQ(map.GetCount(), kKeys / 2);
     for (int i = 1; i < kKeys; i += 2) {
-        ASSERT_EQ(map.LookupKey(*stored[std::size_t(i)]), stored[std::size_t(i)]);
+        ASSERT_EQ(map.LookupKey(stored[std::size_t(i)])->data(), stored[std::size_t(i)].data());
     }
     int left = 0;
     for (POSITION pos = map.GetStartPosition(); pos != nullptr; ++left) {
-        const std::string* pKey = nullptr;
+        std::string_view key;
         CObject* value = nullptr;
-        map.GetNextAssoc(pos, pKey, value);
+        map.GetNextAssoc(pos, key, value);
         ASSERT_EQ(static_cast<CItem*>(value)->m_value % 2, 1);
     }
     EXPECT_EQ(left, kKeys / 2);
 }
 
-TEST(MapStringToOb, FreedEntriesAreReused) {
+TEST(MapStringToOb, RemovedKeysCanComeBack) {
     Items items(2);
     CMapStringToOb map(4);
     map.SetAt("keep", items[0]);
-    const std::string* first = &map.SetAt("gone", items[1]);
-    map.RemoveKey("gone");
-    EXPECT_EQ(&map.SetAt("back", items[1]), first);
+    for (int round = 0; round < 1000; ++round) {
+        map.SetAt("gone", items[1]);
+        ASSERT_TRUE(map.RemoveKey("gone"));
+    }
+    map.SetAt("back", items[1]);
     CObject* value = nullptr;
     EXPECT_TRUE(map.Lookup("keep", value));
+    EXPECT_TRUE(map.Lookup("back", value));
     EXPECT_FALSE(map.Lookup("gone", value));
+    EXPECT_EQ(map.GetCount(), 2);
+}
+
+// A catalogue files names it keeps itself, hashed elsewhere: the map must
+// not copy them, and must find them by any copy.
+TEST(MapStringToOb, KeptKeysAreNotCopied) {
+    Items items(2);
+    CMapStringToOb map;
+    const std::string kept = "shared.txt";
+    const std::uint64_t hash = CMapStringToOb::HashKey(kept);
+    map.Prefetch(hash);  // harmless on an empty map
+    bool bAdded = false;
+    map.LookupOrAddKept(kept, hash, bAdded) = items[0];
+    EXPECT_TRUE(bAdded);
+    EXPECT_EQ(map.LookupKey(std::string("shared.txt"))->data(), kept.data());
+    const std::string copy = kept;
+    CObject*& value = map.LookupOrAddKept(copy, CMapStringToOb::HashKey(copy), bAdded);
+    EXPECT_FALSE(bAdded);
+    EXPECT_EQ(value, items[0]);
+    EXPECT_EQ(map.GetCount(), 1);
 }

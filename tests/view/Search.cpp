@@ -14,6 +14,7 @@
 #include "catalogue/FileInfo.h"
 #include "fileops/DialogIds.h"
 #include "platform/core/FileException.h"
+#include "platform/core/ProfileFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
@@ -185,6 +186,10 @@ TEST_F(SearchTest, RunningOutOfMemoryEndsTheSearchAndSaysSo) {
 }
 
 TEST_F(SearchTest, RunningOutOfDescriptorsEndsTheSearchAndNamesTheDirectory) {
+    // One thread, [Options] Jobs=1: the limit meets the listing of the
+    // directory the walk enters, which workers would have read ahead.
+    const std::string oneJob = "1";
+    ASSERT_TRUE(WritePrivateProfileString("Options", "Jobs", &oneJob, App().GetProfilePath()));
     ChooseDrives({0, 1});
     // The undefined-behaviour sanitizer checks a type through a pipe the
     // first time it meets it: a search and a failure it has seen before

@@ -117,16 +117,24 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
 }
 
 TEST_F(ListReportTest, TheNumberOfThreadsLeavesTheOutputAsItIs) {
+    // Enough directories for workers to read ahead of the walk.
+    for (int i = 0; i < 3000; ++i) {
+        m_tree.MakeFile("two/MANY/D" + std::to_string(i % 40) + "/F" + std::to_string(i % 700) +
+                        ".TXT");
+    }
     for (const char* format : {"lines", "tsv"}) {
         const std::vector<std::string> dirs = {m_tree.Path("one"), m_tree.Path("two")};
         std::vector<std::string> plain = {"--format", format};
         plain.insert(plain.end(), dirs.begin(), dirs.end());
         std::vector<std::string> oneThread = plain;
         oneThread.insert(oneThread.begin(), {"--jobs", "1"});
-        std::vector<std::string> eight = plain;
-        eight.insert(eight.begin(), "--jobs=8");
-        const ReportOutcome expected = RunReport(plain);
-        for (const auto& args : {oneThread, eight}) {
+        const ReportOutcome expected = RunReport(oneThread);
+        std::vector<std::vector<std::string>> others = {plain};
+        for (const char* jobs : {"--jobs=2", "--jobs=8", "--jobs=64"}) {
+            others.push_back(plain);
+            others.back().insert(others.back().begin(), jobs);
+        }
+        for (const auto& args : others) {
             const ReportOutcome run = RunReport(args);
             EXPECT_EQ(run.status, 0) << format << ": " << run.err;
             EXPECT_EQ(run.out, expected.out) << format;
@@ -175,8 +183,7 @@ TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
               0u)
         << help.out;
     for (const char* word : {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content",
-                             "--jobs N",
-                             "--save FILE", "--help", "--version", "Exit status"}) {
+                             "--jobs N", "--save FILE", "--help", "--version", "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ReportOutcome version = RunReport({"--version"});
@@ -254,9 +261,11 @@ private:
 TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAndNoList) {
     const std::string dir = "e\x1b]0;x\x07";
     m_tree.MakeFile("two/" + dir + "/A.BAT");
-    const ReportSearch search = [&](CVeltraneDoc& doc, CScanProgress& progress) {
+    // One thread: the limit meets the listing of the directory, which workers
+    // would have read ahead of the walk.
+    const ReportSearch search = [&](CVeltraneDoc& doc, CScanProgress& progress, unsigned) {
         DescriptorsRunOut failing(progress, "d:\\" + dir + "\\*.*");
-        return RunSearch(doc, failing);
+        return RunSearch(doc, failing, 1);
     };
     const std::vector<std::string> args = {m_tree.Path("one"), m_tree.Path("two")};
     // The undefined-behaviour sanitizer checks a type through a pipe the

@@ -1,0 +1,112 @@
+#include "catalogue/PreparedListing.h"
+
+#include <string_view>
+
+#include "catalogue/FileInfo.h"
+#include "catalogue/ListingJob.h"
+#include "platform/core/MapStringToOb.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr std::string_view kAllFiles = "*.*";
+
+bool IsDotEntry(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+std::string DirectoryPart(const std::string& strSpec) {
+    return strSpec.substr(0, strSpec.size() - kAllFiles.size());
+}
+
+bool HasFiles(const CDirectoryListing& listing) {
+    for (const FoundEntry& entry : listing.Entries()) {
+        if ((entry.attribute & kAttrDirectory) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A directory without subdirectories gives its job's path to its folder:
+// the walk needs no more of the job than its device and inode. One with
+// subdirectories keeps it, for their listers to make theirs from.
+void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordArena& arena,
+                  CPreparedListing& prepared) {
+    if (!HasFiles(listing))
+        return;
+    CNativeDirectory native{
+        prepared.subdirectories.empty() ? std::move(job.native.path) : job.native.path,
+        job.native.device, job.native.inode};
+    prepared.records.emplace(CRecordBlock::WithFolder(
+        arena, CFolder{DirectoryPart(job.strSpec), std::move(native)}, listing.Entries()));
+    const std::size_t nFiles = prepared.records->Count();
+    prepared.files.reserve(nFiles);
+    for (std::size_t i = 0; i < nFiles; ++i) {
+        prepared.files.push_back(
+            {CMapStringToOb::HashKey(prepared.records->Record(i).NativeName())});
+    }
+}
+
+void PrepareSubdirectories(const std::shared_ptr<CListingJob>& job,
+                           const CDirectoryListing& listing, CPreparedListing& prepared) {
+    std::size_t nFilesBefore = 0;
+    for (const FoundEntry& entry : listing.Entries()) {
+        if ((entry.attribute & kAttrDirectory) == 0) {
+            ++nFilesBefore;
+            continue;
+        }
+        if (IsDotEntry(entry.name))
+            continue;
+        auto sub = std::make_shared<CListingJob>();
+        sub->name = entry.name;
+        sub->native.device = listing.Device();
+        sub->native.inode = entry.inode;
+        sub->parent = job;
+        sub->nIndex = static_cast<std::uint32_t>(prepared.subdirectories.size());
+        sub->nDepth = job->nDepth + 1;
+        prepared.subdirectories.push_back({std::move(sub), nFilesBefore});
+    }
+}
+
+}  // namespace
+
+std::string SubdirectorySpec(const std::string& strParentSpec, std::string_view name) {
+    std::string spec;
+    spec.reserve(strParentSpec.size() + name.size() + 1);
+    spec.append(strParentSpec, 0, strParentSpec.size() - kAllFiles.size());
+    spec.append(name).append("\\").append(kAllFiles);
+    AnsiLower(spec);
+    return spec;
+}
+
+std::size_t CPreparedListing::Bytes() const {
+    std::size_t bytes = sizeof *this + files.capacity() * sizeof(CPreparedFile) +
+                        subdirectories.capacity() * sizeof(CPreparedSubdirectory);
+    if (records)
+        bytes += records->Bytes() + 2 * records->Record(0).m_strPath.size();
+    for (const CPreparedSubdirectory& sub : subdirectories)
+        bytes += sizeof(CListingJob) + sub.job->name.size();
+    return bytes;
+}
+
+CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
+                                CRecordArena& arena, const std::shared_ptr<CListingJob>& job,
+                                std::stop_token stop) {
+    CPreparedListing prepared;
+    try {
+        if (job->parent) {
+            job->native.path =
+                CDirectoryListing::SubdirectoryPath(job->parent->native.path, job->name);
+            job->strSpec = SubdirectorySpec(job->parent->strSpec, job->name);
+        }
+        prepared.outcome = search.Read(job->native, job->bDriveRoot, scratch, stop);
+        if (prepared.outcome == CDirectorySearch::Outcome::listed) {
+            PrepareSubdirectories(job, scratch, prepared);
+            PrepareFiles(*job, scratch, arena, prepared);
+        }
+    } catch (...) {
+        prepared = CPreparedListing{};
+        prepared.failure = std::current_exception();
+    }
+    return prepared;
+}

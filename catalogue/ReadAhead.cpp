@@ -1,0 +1,226 @@
+#include "catalogue/ReadAhead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A worker's listing is usually a few microseconds from done when the walk
+// asks for it: the walk looks again for this long before it sleeps, since
+// sleeping and waking for every directory would cost more than the listing.
+constexpr std::chrono::microseconds kWalkSpin{50};
+
+bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (!job.bListed.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+}  // namespace
+
+CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound)
+    : m_walkSearch(walkSearch), m_nWorkers(nWorkers), m_bound(bound) {
+    // Made here, on the walk's thread: making one sets the time zone up,
+    // which must not happen while another thread converts times.
+    for (unsigned i = 0; i < nWorkers; ++i)
+        m_workerSearches.push_back(std::make_unique<CDirectorySearch>());
+    if (nWorkers > 0)
+        m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
+}
+
+CReadAhead::~CReadAhead() {
+    m_pool.reset();
+}
+
+unsigned CReadAhead::Workers() const {
+    return m_nWorkers;
+}
+
+std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::string strSpec) {
+    auto job = std::make_shared<CListingJob>();
+    job->native = std::move(native);
+    job->strSpec = std::move(strSpec);
+    job->bDriveRoot = true;
+    job->nIndex = m_nRoots++;
+    return job;
+}
+
+CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
+    // Usually the listing is ready: a done job is the walk's alone, so it is
+    // taken without the lock the workers share.
+    if (job->bListed.load(std::memory_order_acquire)) {
+        CPreparedListing listing = std::move(*job->pResult);
+        job->pResult.reset();
+        Release(listing);
+        return listing;
+    }
+    std::unique_lock lock(m_mutex);
+    if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
+        job->state = CListingJob::State::listing;
+        lock.unlock();
+        CPreparedListing listing =
+            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {});
+        lock.lock();
+        job->state = CListingJob::State::taken;
+        Queue(listing.subdirectories);
+        return listing;
+    }
+    // A worker is listing it.
+    lock.unlock();
+    if (!ListedWithin(*job, kWalkSpin)) {
+        lock.lock();
+        m_bWalkWaiting = true;
+        m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
+        m_bWalkWaiting = false;
+        lock.unlock();
+    }
+    CPreparedListing listing = std::move(*job->pResult);
+    job->pResult.reset();
+    Release(listing);
+    return listing;
+}
+
+void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories,
+                         std::size_t nFirst) {
+    std::vector<std::shared_ptr<CListingJob>> jobs;
+    for (std::size_t i = nFirst; i < subdirectories.size(); ++i)
+        jobs.push_back(subdirectories[i].job);
+    std::vector<CPreparedListing> discarded;
+    {
+        const std::lock_guard lock(m_mutex);
+        AbandonLocked(std::move(jobs), discarded);
+        ResumeLocked();
+    }
+    // The discarded listings' records go here, outside the lock.
+}
+
+void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
+                               std::vector<CPreparedListing>& discarded) {
+    while (!jobs.empty()) {
+        const std::shared_ptr<CListingJob> job = std::move(jobs.back());
+        jobs.pop_back();
+        const CListingJob::State was = job->state;
+        job->state = CListingJob::State::abandoned;
+        if (was != CListingJob::State::done || !job->pResult)
+            continue;  // a worker listing it discards what it lists
+        for (const CPreparedSubdirectory& sub : job->pResult->subdirectories)
+            jobs.push_back(sub.job);
+        --m_nWaiting;
+        m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), job->pResult->nCountedBytes);
+        discarded.push_back(std::move(*job->pResult));
+        job->pResult.reset();
+    }
+}
+
+bool CReadAhead::WorkersMayGoOn() const {
+    return !m_bHeld;
+}
+
+void CReadAhead::Hold(CPreparedListing& waiting) {
+    waiting.nCountedBytes = waiting.Bytes();
+    ++m_nWaiting;
+    m_nWaitingBytes += waiting.nCountedBytes;
+    if (m_nWaiting >= m_bound.nListings || m_nWaitingBytes >= m_bound.nBytes)
+        m_bHeld = true;
+}
+
+void CReadAhead::Release(const CPreparedListing& taken) {
+    --m_nWaiting;
+    m_nWaitingBytes -= std::min(m_nWaitingBytes.load(), taken.nCountedBytes);
+    if (m_bHeld && MayResume()) {
+        const std::lock_guard lock(m_mutex);
+        ResumeLocked();
+    }
+}
+
+// Held workers go on only when half the bound is free again: waking one
+// worker for each listing taken would leave one worker at work at a time.
+bool CReadAhead::MayResume() const {
+    return m_nWaiting <= m_bound.nListings / 2 && m_nWaitingBytes <= m_bound.nBytes / 2;
+}
+
+void CReadAhead::ResumeLocked() {
+    if (m_bHeld && MayResume()) {
+        m_bHeld = false;
+        m_workToDo.notify_all();
+    }
+}
+
+std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
+    while (!m_queue.empty()) {
+        std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
+        CRun& run = *m_queue.back();
+        std::shared_ptr<CListingJob> job = run.jobs[run.nNext++];
+        if (run.nNext == run.jobs.size()) {
+            m_queue.pop_back();
+        } else {
+            std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
+        }
+        if (job->state == CListingJob::State::queued)
+            return job;
+    }
+    return nullptr;
+}
+
+void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
+    if (m_nWorkers == 0 || subdirectories.empty())
+        return;
+    auto run = std::make_unique<CRun>();
+    run->jobs.reserve(subdirectories.size());
+    for (const CPreparedSubdirectory& sub : subdirectories)
+        run->jobs.push_back(sub.job);
+    m_queue.push_back(std::move(run));
+    std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
+    if (subdirectories.size() == 1) {
+        m_workToDo.notify_one();
+    } else {
+        m_workToDo.notify_all();
+    }
+}
+
+void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
+    if (job->state == CListingJob::State::abandoned)
+        return;  // result goes with this call, its subdirectories never queued
+    auto pResult = std::make_unique<CPreparedListing>(std::move(result));
+    Hold(*pResult);
+    Queue(pResult->subdirectories);
+    job->pResult = std::move(pResult);
+    job->state = CListingJob::State::done;
+    // From here on the walk may take the result without the lock.
+    job->bListed.store(true, std::memory_order_release);
+    if (m_bWalkWaiting)
+        m_listed.notify_one();
+}
+
+void CReadAhead::Work(std::stop_token stop) {
+    CDirectorySearch& search = *m_workerSearches[m_nStarted++];
+    CDirectoryListing scratch;
+    CRecordArena arena;
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
+        if (!mayTake() && !m_workToDo.wait(lock, stop, mayTake))
+            return;
+        const std::shared_ptr<CListingJob> job = NextQueued();
+        if (!job)
+            continue;
+        // A directory met twice (a bind mount, a tree changed meanwhile) is
+        // listed once ahead; the walk lists the other itself if it enters it.
+        if (!m_seen.Insert({job->native.device, job->native.inode})) {
+            job->state = CListingJob::State::skipped;
+            continue;
+        }
+        job->state = CListingJob::State::listing;
+        lock.unlock();
+        CPreparedListing result = PrepareListing(search, scratch, arena, job, stop);
+        lock.lock();
+        if (stop.stop_requested())
+            return;  // result goes with the search
+        Finish(job, std::move(result));
+    }
+}

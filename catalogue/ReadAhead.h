@@ -1,0 +1,110 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/ListingJob.h"
+#include "platform/os/DirectoryKeySet.h"
+#include "platform/os/DirectorySearch.h"
+#include "platform/os/WorkerPool.h"
+
+// How far workers may run ahead of a walk that does not come: listings done
+// and not yet taken, and their memory. The walk takes them in order, so a
+// thousand keep every worker busy (it takes one in a few microseconds);
+// most of the memory is records the catalogue keeps anyway.
+struct CReadAheadBound {
+    std::size_t nListings = 1024;
+    std::size_t nBytes = 8 * 1024 * 1024;
+};
+
+// Lists and prepares directories ahead of the walk on worker threads, so that
+// when the walk enters a directory its listing is usually ready. The walk
+// asks for each directory's listing in its own order (Take); workers take
+// the directories the walk will reach first. A directory the walk needs
+// that no worker has started is listed by the walk itself, so the walk never
+// waits for a queue. Workers stop while the listings waiting for the walk
+// pass a bound (in directories and in bytes), and at once when the
+// read-ahead goes; no worker outlives it. Workers touch nothing but their
+// own listings.
+class CReadAhead {
+public:
+    // nWorkers 0: every listing is made on the walk's thread, when taken.
+    // walkSearch lists on the walk's thread.
+    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {});
+    ~CReadAhead();
+    CReadAhead(const CReadAhead&) = delete;
+    CReadAhead& operator=(const CReadAhead&) = delete;
+
+    // A drive's root, to take first.
+    std::shared_ptr<CListingJob> RootJob(CNativeDirectory native, std::string strSpec);
+    // The listing of job's directory: ready, waited for while a worker
+    // lists it, or made here. Its subdirectories are queued for the workers.
+    CPreparedListing Take(const std::shared_ptr<CListingJob>& job);
+    // The walk will not enter these subdirectories (from nFirst on), nor
+    // anything below them. Listings of them that wait are dropped: a waiting
+    // listing holds its subdirectories' jobs, which hold it, so nothing else
+    // would ever free it.
+    void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
+
+    unsigned Workers() const;
+    // Listings done and waiting to be taken.
+    std::size_t WaitingListings() const { return m_nWaiting; }
+
+private:
+    // The subdirectories of one listing, queued together: they come one
+    // after the other in the walk's order, so the queue orders runs, not
+    // single directories, and stays a few dozen long however many wait.
+    struct CRun {
+        std::vector<std::shared_ptr<CListingJob>> jobs;
+        std::size_t nNext = 0;
+    };
+    struct RunLater {
+        bool operator()(const std::unique_ptr<CRun>& a, const std::unique_ptr<CRun>& b) const {
+            return WalkReachesFirst(*b->jobs[b->nNext], *a->jobs[a->nNext]);
+        }
+    };
+
+    void Work(std::stop_token stop);
+    bool WorkersMayGoOn() const;
+    // Counts a listing that waits for the walk, or one the walk took or
+    // dropped; held workers go on once enough is taken.
+    void Hold(CPreparedListing& waiting);
+    void Release(const CPreparedListing& taken);
+    bool MayResume() const;
+    void ResumeLocked();
+    std::shared_ptr<CListingJob> NextQueued();
+    void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
+    void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
+    void AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
+                       std::vector<CPreparedListing>& discarded);
+
+    CDirectorySearch& m_walkSearch;
+    const unsigned m_nWorkers;
+    const CReadAheadBound m_bound;
+    CDirectoryListing m_walkScratch;
+    CRecordArena m_walkArena;
+    std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
+    std::atomic<unsigned> m_nStarted = 0;
+    std::uint32_t m_nRoots = 0;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_workToDo;      // workers wait here
+    std::condition_variable_any m_listed;        // the walk waits here
+    std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
+    CDirectoryKeySet m_seen;                     // what workers listed
+    // Listings done and not yet taken, and their memory: the walk takes a
+    // done listing without the lock, so these change outside it too.
+    std::atomic<std::size_t> m_nWaiting = 0;
+    std::atomic<std::size_t> m_nWaitingBytes = 0;
+    std::atomic<bool> m_bHeld = false;  // workers wait: too much is waiting
+    bool m_bWalkWaiting = false;
+    std::optional<CWorkerPool> m_pool;  // last: its workers go first
+};
