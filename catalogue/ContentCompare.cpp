@@ -203,10 +203,9 @@ bool CContentComparison::PlanSecondPass(std::uint64_t nGroup, Group& group) {
 void CContentComparison::PostJob(std::uint64_t nGroup, std::uint32_t nMember,
                                  const Member& member) {
     const CFileInfo& record = *member.pRecord;
-    m_outbox.push_back(
-        {{record.Folder().m_native, std::string(record.NativeName()), record.Identity(),
-          member.extent},
-         TagOf(nGroup, nMember)});
+    m_outbox.push_back({{record.Folder().m_native, std::string(record.NativeName()),
+                         record.Identity(), member.extent},
+                        TagOf(nGroup, nMember)});
 }
 
 void CContentComparison::PostFromOutbox() {
