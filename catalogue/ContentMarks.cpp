@@ -20,6 +20,14 @@ CFileInfo* RecordAt(const CObList& list, POSITION pos) {
     return static_cast<CFileInfo*>(list.GetAt(pos));
 }
 
+// "=12", appended rather than concatenated: GCC 12 takes a literal plus a
+// string for an overlapping copy when it optimizes (-Wrestrict).
+std::string SetNumberText(std::uint32_t nSet) {
+    std::string text(1, '=');
+    text += std::to_string(nSet);
+    return text;
+}
+
 }  // namespace
 
 POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*>& group) {
@@ -71,13 +79,13 @@ std::string ContentMarkText(const CFileInfo& record) {
         return {};
     if (record.m_nContentSet > kWidestMark)
         return "=+";
-    return "=" + std::to_string(record.m_nContentSet);
+    return SetNumberText(record.m_nContentSet);
 }
 
 std::string ContentMarkTip(const CFileInfo& record) {
     if (!IsInSet(record) || record.m_nContentSet <= kWidestMark)
         return {};
-    return "=" + std::to_string(record.m_nContentSet);
+    return SetNumberText(record.m_nContentSet);
 }
 
 int HighlightCopies(CVeltraneDoc& doc) {
