@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
-#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "catalogue/ContentMarks.h"
+#include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "catalogue/VeltraneDoc.h"
@@ -24,10 +24,9 @@ constexpr std::size_t kJobsOut = 16384;
 // Files up to this size are hashed whole at once: their ends are all of them.
 constexpr std::uint64_t kWholeAtOnce = 2 * CContentReader::kEndBlock;
 
+// As many as a search would use: the processors this process may run on.
 unsigned WorkersFor(const CCompareSettings& settings) {
-    if (settings.nJobs != 0)
-        return settings.nJobs;
-    return std::max(1U, std::thread::hardware_concurrency());
+    return settings.nJobs != 0 ? settings.nJobs : DefaultSearchJobs();
 }
 
 std::uint64_t TagOf(std::uint64_t nGroup, std::uint32_t nMember) {

@@ -16,7 +16,7 @@ class CVeltraneDoc;
 
 // How a comparison runs.
 struct CCompareSettings {
-    unsigned nJobs = 0;  // worker threads; 0 for one per online processor
+    unsigned nJobs = 0;  // worker threads; 0 for as many as a search uses (DefaultSearchJobs)
 };
 
 // What a comparison has decided and read so far.
