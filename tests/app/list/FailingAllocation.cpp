@@ -1,17 +1,30 @@
 #include "tests/app/list/FailingAllocation.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::size_t g_nAllocations = 0;
-long long g_nUntilFailure = -1;  // allocations to go before the failing one; -1 for none
-bool g_bFailed = false;
+// Atomic: the search's workers allocate too. g_nUntilFailure counts the
+// allocations to go before the failing one; -1 for none.
+std::atomic<std::size_t> g_nAllocations = 0;
+std::atomic<long long> g_nUntilFailure = -1;
+std::atomic<bool> g_bFailed = false;
+
+// Whether this allocation is the one to fail; only one does.
+bool TakesTheFailure() {
+    long long n = g_nUntilFailure.load(std::memory_order_relaxed);
+    while (n >= 0) {
+        if (g_nUntilFailure.compare_exchange_weak(n, n - 1, std::memory_order_relaxed))
+            return n == 0;
+    }
+    return false;
+}
 
 void* Allocate(std::size_t size, std::size_t alignment) {
-    ++g_nAllocations;
-    if (g_nUntilFailure >= 0 && g_nUntilFailure-- == 0) {
+    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (TakesTheFailure()) {
         g_bFailed = true;
         throw std::bad_alloc();
     }
