@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ struct CListingJob {
     enum class State {
         queued,     // waiting to be listed
         listing,    // being listed, by a worker or by the walk
-        done,       // listed by a worker; pResult holds the listing
+        done,       // listed by a worker; pResult holds the listing, or failure why not
         skipped,    // a worker met the directory elsewhere first; the walk lists it
         abandoned,  // the walk will never enter it
         taken,      // handed to the walk
@@ -39,6 +40,9 @@ struct CListingJob {
     // looks at it without the lock while it waits a moment for the listing.
     std::atomic<bool> bListed = false;
     std::unique_ptr<CPreparedListing> pResult;  // made only when listed: most jobs wait unlisted
+    // A worker that could not hand its listing over (memory ran out) leaves
+    // the failure here instead, for the walk to meet when it enters the job.
+    std::exception_ptr failure;
 };
 
 // True when the walk reaches a's directory before b's: depth first, a

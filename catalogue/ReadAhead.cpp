@@ -53,12 +53,8 @@ std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::s
 CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     // Usually the listing is ready: a done job is the walk's alone, so it is
     // taken without the lock the workers share.
-    if (job->bListed.load(std::memory_order_acquire)) {
-        CPreparedListing listing = std::move(*job->pResult);
-        job->pResult.reset();
-        Release(listing);
-        return listing;
-    }
+    if (job->bListed.load(std::memory_order_acquire))
+        return TakeDone(*job);
     std::unique_lock lock(m_mutex);
     if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
         job->state = CListingJob::State::listing;
@@ -79,10 +75,7 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
         m_bWalkWaiting = false;
         lock.unlock();
     }
-    CPreparedListing listing = std::move(*job->pResult);
-    job->pResult.reset();
-    Release(listing);
-    return listing;
+    return TakeDone(*job);
 }
 
 void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories,
@@ -186,9 +179,10 @@ void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories)
 void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
     if (job->state == CListingJob::State::abandoned)
         return;  // result goes with this call, its subdirectories never queued
+    // What may run out of memory comes first, so that a failure changes nothing.
     auto pResult = std::make_unique<CPreparedListing>(std::move(result));
-    Hold(*pResult);
     Queue(pResult->subdirectories);
+    Hold(*pResult);
     job->pResult = std::move(pResult);
     job->state = CListingJob::State::done;
     // From here on the walk may take the result without the lock.
@@ -209,18 +203,49 @@ void CReadAhead::Work(std::stop_token stop) {
         const std::shared_ptr<CListingJob> job = NextQueued();
         if (!job)
             continue;
-        // A directory met twice (a bind mount, a tree changed meanwhile) is
-        // listed once ahead; the walk lists the other itself if it enters it.
-        if (!m_seen.Insert({job->native.device, job->native.inode})) {
-            job->state = CListingJob::State::skipped;
-            continue;
-        }
         job->state = CListingJob::State::listing;
-        lock.unlock();
-        CPreparedListing result = PrepareListing(search, scratch, arena, job, stop);
-        lock.lock();
-        if (stop.stop_requested())
-            return;  // result goes with the search
-        Finish(job, std::move(result));
+        try {
+            // A directory met twice (a bind mount, a tree changed meanwhile)
+            // is listed once ahead; the walk lists the other itself if it
+            // enters it.
+            if (!m_seen.Insert({job->native.device, job->native.inode})) {
+                job->state = CListingJob::State::skipped;
+                continue;
+            }
+            lock.unlock();
+            CPreparedListing result = PrepareListing(search, scratch, arena, job, stop);
+            lock.lock();
+            if (stop.stop_requested())
+                return;  // result goes with the search
+            Finish(job, std::move(result));
+        } catch (...) {
+            // Memory ran out handing the listing over: the walk meets the
+            // failure when it enters the directory, as it would have alone.
+            if (!lock.owns_lock())
+                lock.lock();
+            Fail(job, std::current_exception());
+        }
     }
+}
+
+void CReadAhead::Fail(const std::shared_ptr<CListingJob>& job, std::exception_ptr failure) {
+    job->pResult.reset();
+    job->failure = std::move(failure);
+    job->state = CListingJob::State::done;
+    job->bListed.store(true, std::memory_order_release);
+    if (m_bWalkWaiting)
+        m_listed.notify_one();
+}
+
+// The listing a worker made, or one that carries its failure.
+CPreparedListing CReadAhead::TakeDone(CListingJob& job) {
+    if (!job.pResult) {
+        CPreparedListing failed;
+        failed.failure = job.failure;
+        return failed;
+    }
+    CPreparedListing listing = std::move(*job.pResult);
+    job.pResult.reset();
+    Release(listing);
+    return listing;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,6 +83,8 @@ private:
     void ResumeLocked();
     std::shared_ptr<CListingJob> NextQueued();
     void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
+    void Fail(const std::shared_ptr<CListingJob>& job, std::exception_ptr failure);
+    CPreparedListing TakeDone(CListingJob& job);
     void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
     void AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
                        std::vector<CPreparedListing>& discarded);

@@ -1,6 +1,7 @@
 #include "catalogue/RecordLineWriter.h"
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -33,7 +34,12 @@ public:
             Slot& slot = m_slots[m_nFormatNext++ % m_slots.size()];
             lock.unlock();
             slot.text.clear();
-            AppendLines(slot.records, slot.text);
+            try {
+                AppendLines(slot.records, slot.text);
+            } catch (...) {
+                // Memory ran out: the writing meets the failure at this chunk.
+                slot.failure = std::current_exception();
+            }
             lock.lock();
             slot.bDone = true;
             m_done.notify_all();
@@ -49,6 +55,8 @@ public:
             Slot& slot = m_slots[chunk % m_slots.size()];
             m_done.wait(lock, [&] { return slot.bDone; });
             lock.unlock();
+            if (slot.failure)
+                std::rethrow_exception(slot.failure);
             out.write(slot.text.data(), static_cast<std::streamsize>(slot.text.size()));
             lock.lock();
             slot.bDone = false;
@@ -68,6 +76,7 @@ private:
     struct Slot {
         std::vector<const CFileInfo*> records;
         std::string text;
+        std::exception_ptr failure;  // what making the text threw
         bool bDone = false;
     };
 
