@@ -136,6 +136,7 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
             const CPreparedSubdirectory& sub =
                 level.listing.subdirectories[level.nNextSubdirectory++];
             levels.push_back(Enter(SubdirectorySpec(level.strSpec, sub.job->name), sub.job));
+            PrefetchNextSibling(level);
             continue;
         }
         if (level.FileIsNext()) {
@@ -201,8 +202,21 @@ void CDriveScan::FileNext(Level& level) {
         if (i + kPrefetchAhead[step] < files.size())
             m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
     }
-    CFileInfo& record = level.pRecords->Record(i);
-    m_pDoc->FileRecord(record, record.NativeName(), files[i].hash);
+    m_pDoc->FileRecord(level.pRecords->Record(i), files[i].name, files[i].hash, files[i].prefix);
+}
+
+// The name map's slots of the files of the directory the walk will most
+// likely enter after the one just entered, so that filing them starts with
+// their slots in the cache rather than waiting for each.
+void CDriveScan::PrefetchNextSibling(const Level& parent) {
+    if (parent.nNextSubdirectory >= parent.listing.subdirectories.size())
+        return;
+    const CPreparedListing* pNext =
+        m_pReadAhead->Ready(*parent.listing.subdirectories[parent.nNextSubdirectory].job);
+    if (pNext == nullptr)
+        return;
+    for (const CPreparedFile& file : pNext->files)
+        m_pDoc->PrefetchName(file.hash, 0);
 }
 
 void CDriveScan::ShowSearching(const Level& level) {

@@ -58,6 +58,7 @@ private:
     std::unique_ptr<Level> Enter(std::string strSpec, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
     void FileNext(Level& level);
+    void PrefetchNextSibling(const Level& parent);
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalogue/CollationPrefix.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/ListingJob.h"
 #include "platform/core/MapStringToOb.h"
@@ -42,8 +43,8 @@ void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordAre
     const std::size_t nFiles = prepared.records->Count();
     prepared.files.reserve(nFiles);
     for (std::size_t i = 0; i < nFiles; ++i) {
-        prepared.files.push_back(
-            {CMapStringToOb::HashKey(prepared.records->Record(i).NativeName())});
+        const std::string_view name = prepared.records->Record(i).NativeName();
+        prepared.files.push_back({name, CMapStringToOb::HashKey(name), CollationPrefix(name)});
     }
 }
 

@@ -15,9 +15,13 @@
 
 struct CListingJob;
 
-// A file of a prepared listing, as the walk files it: its name's hash.
+// A file of a prepared listing, as the walk files it: its native name (in
+// the record's block), the name's hash and its collation prefix, all made
+// by the lister, so that the walk reads none of the name's bytes to file it.
 struct CPreparedFile {
+    std::string_view name;
     std::uint64_t hash;
+    std::uint64_t prefix;  // CollationPrefix
 };
 
 // A subdirectory of a prepared listing and where it stands among the files.

@@ -78,6 +78,11 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     return TakeDone(*job);
 }
 
+const CPreparedListing* CReadAhead::Ready(const CListingJob& job) const {
+    // A done job is the walk's alone: no worker changes it any more.
+    return job.bListed.load(std::memory_order_acquire) ? job.pResult.get() : nullptr;
+}
+
 void CReadAhead::Abandon(const std::vector<CPreparedSubdirectory>& subdirectories,
                          std::size_t nFirst) {
     std::vector<std::shared_ptr<CListingJob>> jobs;

@@ -49,6 +49,9 @@ public:
     // The listing of job's directory: ready, waited for while a worker
     // lists it, or made here. Its subdirectories are queued for the workers.
     CPreparedListing Take(const std::shared_ptr<CListingJob>& job);
+    // The listing of job's directory if a worker has finished it, without
+    // taking it: the walk looks ahead into it. Null while it is not ready.
+    const CPreparedListing* Ready(const CListingJob& job) const;
     // The walk will not enter these subdirectories (from nFirst on), nor
     // anything below them. Listings of them that wait are dropped: a waiting
     // listing holds its subdirectories' jobs, which hold it, so nothing else

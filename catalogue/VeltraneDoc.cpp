@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/CollationPrefix.h"
 #include "catalogue/ContentMarks.h"
 #include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
@@ -20,22 +21,11 @@ IMPLEMENT_DYNCREATE(CVeltraneDoc, CDocument)
 namespace {
 
 constexpr int kBlockSize = 10;
-
-// The first eight bytes of a name with its letters folded as the collating
-// comparison folds them, as a number: two names whose numbers differ compare
-// as the numbers do (file names hold no null byte), so most comparisons of
-// the collation need no look at the names themselves.
-std::uint64_t FoldedPrefix(std::string_view name) {
-    // Eleven bytes hold every character that starts within the first eight.
-    std::string head(name.substr(0, 11));
-    AnsiLower(head);
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        const unsigned char byte = i < head.size() ? static_cast<unsigned char>(head[i]) : 0;
-        prefix = prefix << 8 | byte;
-    }
-    return prefix;
-}
+// How many groups ahead of the one the collation copies its list, the
+// list's first node and its second node are brought into the cache.
+constexpr std::size_t kListAhead = 12;
+constexpr std::size_t kFirstNodeAhead = 6;
+constexpr std::size_t kSecondNodeAhead = 3;
 
 std::vector<CFileInfo*> RecordsOf(const CObList& records) {
     std::vector<CFileInfo*> group;
@@ -48,6 +38,8 @@ std::vector<CFileInfo*> RecordsOf(const CObList& records) {
 }  // namespace
 
 CVeltraneDoc::CVeltraneDoc() : m_mapNames(kBlockSize), m_listDuplicates(kBlockSize) {}
+
+CVeltraneDoc::CNameList::CNameList(std::uint64_t nPrefix) : records(kBlockSize), prefix(nPrefix) {}
 
 CVeltraneDoc::~CVeltraneDoc() {
     EmptyCatalogue();
@@ -85,7 +77,8 @@ void CVeltraneDoc::AddFile(const FoundEntry& entry, const CFolder& folder) {
     CRecordBlock* pBlock =
         AdoptRecords(CRecordBlock(m_arena, folder, std::vector<FoundEntry>{file}));
     CFileInfo& record = pBlock->Record(0);
-    FileRecord(record, record.NativeName(), CMapStringToOb::HashKey(record.NativeName()));
+    const std::string_view name = record.NativeName();
+    FileRecord(record, name, CMapStringToOb::HashKey(name), CollationPrefix(name));
 }
 
 CRecordBlock* CVeltraneDoc::AdoptRecords(std::optional<CRecordBlock> records) {
@@ -94,7 +87,8 @@ CRecordBlock* CVeltraneDoc::AdoptRecords(std::optional<CRecordBlock> records) {
     return &m_blocks.emplace_back(std::move(*records));
 }
 
-void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash) {
+void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
+                              std::uint64_t prefix) {
     // Memory may run out at any allocation: the catalogue stays whole, and a
     // record not filed stays in its block until the catalogue is emptied.
     bool bAdded = false;
@@ -109,7 +103,7 @@ void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uin
         return;
     }
     // The name's second record: now it gets its name list.
-    CObList& list = m_nameLists.emplace_back(kBlockSize);
+    CObList& list = m_nameLists.emplace_back(prefix).records;
     list.AddHead(rValue);
     list.AddHead(&record);
     rValue = &list;
@@ -143,7 +137,9 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
                 NumberContentSets(RecordsOf(*pList));
         } else if (pValue == pRecord) {
             // The entry stays, with an empty name list.
-            m_mapNames.SetAt(pRecord->NativeName(), &m_nameLists.emplace_back(kBlockSize));
+            m_mapNames.SetAt(
+                pRecord->NativeName(),
+                &m_nameLists.emplace_back(CollationPrefix(pRecord->NativeName())).records);
         }
     }
     CRecordBlock::DestroyRecord(*pRecord);
@@ -160,11 +156,9 @@ void CVeltraneDoc::BuildDuplicateList() {
     std::vector<Group> groups;
     groups.reserve(m_nameLists.size());
     // Only a name found again has a name list; its records share its name.
-    for (const CObList& list : m_nameLists) {
-        if (list.GetCount() >= 2) {
-            const std::string_view name = static_cast<CFileInfo*>(list.GetHead())->NativeName();
-            groups.push_back({FoldedPrefix(name), &list});
-        }
+    for (const CNameList& named : m_nameLists) {
+        if (named.records.GetCount() >= 2)
+            groups.push_back({named.prefix, &named.records});
     }
     // Keys are distinct and the comparison is zero only for identical names,
     // so the order is total and no stable sort is needed.
@@ -174,8 +168,22 @@ void CVeltraneDoc::BuildDuplicateList() {
         return lstrcmp(left.Name(), right.Name()) < 0;
     });
     ForgetDuplicateCursor();
-    for (const Group& group : groups)
-        m_listDuplicates.AddTail(group.pRecords);
+    // In name order the lists lie anywhere in memory: each list, then its
+    // first node, then its second, is brought into the cache a few groups
+    // before it is copied.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (g + kListAhead < groups.size())
+            __builtin_prefetch(groups[g + kListAhead].pRecords);
+        if (g + kFirstNodeAhead < groups.size())
+            __builtin_prefetch(groups[g + kFirstNodeAhead].pRecords->GetHeadPosition());
+        if (g + kSecondNodeAhead < groups.size()) {
+            const CObList& ahead = *groups[g + kSecondNodeAhead].pRecords;
+            POSITION pos = ahead.GetHeadPosition();
+            ahead.GetNext(pos);
+            __builtin_prefetch(pos);
+        }
+        m_listDuplicates.AddTail(groups[g].pRecords);
+    }
 }
 
 POSITION CVeltraneDoc::DuplicateAt(int nIndex) {

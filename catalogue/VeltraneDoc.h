@@ -81,8 +81,10 @@ public:
     // filed; unfiled ones go with the catalogue. Returns the block.
     CRecordBlock* AdoptRecords(std::optional<CRecordBlock> records);
     // Files an adopted record under name (its native name) of the given hash
-    // (CMapStringToOb::HashKey), at the head of that name's list.
-    void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash);
+    // (CMapStringToOb::HashKey) and collation prefix (CollationPrefix), at the
+    // head of that name's list.
+    void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
+                    std::uint64_t prefix);
     // Brings what filing a name of this hash reads into the cache, in three
     // steps a few names apart (CMapStringToOb::Prefetch).
     void PrefetchName(std::uint64_t hash, int nStep) const {
@@ -122,7 +124,14 @@ private:
     std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
     std::deque<CRecordBlock> m_blocks;                // every record
     CRecordArena m_arena;                             // for the records AddFile makes
-    std::deque<CObList> m_nameLists;  // made at a name's second record: the names found again
+    // A name found again: its records, and its collation prefix, kept for the
+    // collation so that it reads no name to order the lists.
+    struct CNameList {
+        explicit CNameList(std::uint64_t nPrefix);
+        CObList records;
+        std::uint64_t prefix;
+    };
+    std::deque<CNameList> m_nameLists;  // made at a name's second record
     std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;

@@ -174,7 +174,7 @@ bool WriteOutput(const CReportStreams& streams, Write write) {
 }
 
 int Report(const std::vector<std::string>& args, const CReportStreams& streams,
-           const ReportSearch& search) {
+           const ReportSearch& search, CVeltraneDoc& doc) {
     CReportRequest request;
     try {
         request = ParseReportRequest(args);
@@ -190,7 +190,6 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
         return bWritten ? kExitOk : kExitFailure;
     }
 
-    CVeltraneDoc doc;
     if (!Search(request, doc, streams, search))
         return kExitFailure;
     std::string compareOutcome;
@@ -215,21 +214,35 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     return kExitOk;
 }
 
-}  // namespace
-
-int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams) {
-    return RunListReport(args, streams,
-                         [](CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
-                             return RunSearch(doc, progress, nJobs);
-                         });
-}
-
-int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
-                  const ReportSearch& search) {
+int ReportOrOutOfMemory(const std::vector<std::string>& args, const CReportStreams& streams,
+                        const ReportSearch& search, CVeltraneDoc* pCatalogue) {
     try {
-        return Report(args, streams, search);
+        if (pCatalogue != nullptr)
+            return Report(args, streams, search, *pCatalogue);
+        CVeltraneDoc doc;
+        return Report(args, streams, search, doc);
     } catch (const std::bad_alloc&) {
         Say(streams, kOutOfMemory);
         return kExitFailure;
     }
+}
+
+bool SearchForReport(CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
+    return RunSearch(doc, progress, nJobs);
+}
+
+}  // namespace
+
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams) {
+    return ReportOrOutOfMemory(args, streams, SearchForReport, nullptr);
+}
+
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
+                  const ReportSearch& search) {
+    return ReportOrOutOfMemory(args, streams, search, nullptr);
+}
+
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
+                  CVeltraneDoc& catalogue) {
+    return ReportOrOutOfMemory(args, streams, SearchForReport, &catalogue);
 }

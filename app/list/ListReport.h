@@ -29,3 +29,7 @@ using ReportSearch = std::function<bool(CVeltraneDoc&, CScanProgress&, unsigned 
 int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams);
 int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
                   const ReportSearch& search);
+// The same, filing into catalogue (empty), which the caller keeps: a process
+// that ends right after the report may leave its memory to the system.
+int RunListReport(const std::vector<std::string>& args, const CReportStreams& streams,
+                  CVeltraneDoc& catalogue);
