@@ -8,7 +8,7 @@
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
 
-static_assert(sizeof(CFileInfo) == 64, "a record is 64 bytes: a million of them fill 61 MiB");
+static_assert(sizeof(CFileInfo) == 72, "a record is 72 bytes: a million of them fill 69 MiB");
 
 namespace {
 

@@ -54,6 +54,14 @@ public:
     CFileIdentity Identity() const;
     void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs);
 
+private:
+    friend class CVeltraneDoc;
+    // The record of the same name filed before this one, for the catalogue:
+    // its records newest first are a chain, so filing one is a single link.
+    // First, in the cache line the catalogue reads to file the next one.
+    CFileInfo* m_pFiledBefore = nullptr;
+
+public:
     // The name as the directory gave it, until a command changes it. Its
     // time and date lie in its last four bytes.
     [[no_unique_address]] CFoundName m_strName;
