@@ -22,11 +22,10 @@ namespace {
 
 constexpr int kBlockSize = 10;
 // How many groups ahead of the one the collation lists the value of its
-// map entry, its newest record and the record before it are brought into
-// the cache.
-constexpr std::size_t kEntryAhead = 12;
-constexpr std::size_t kNewestAhead = 6;
-constexpr std::size_t kSecondAhead = 3;
+// map entry, its newest record, the one before it, and so on, are brought
+// into the cache.
+constexpr std::size_t kEntryAhead = 16;
+constexpr std::size_t kRecordAhead[] = {12, 9, 6, 3};
 
 }  // namespace
 
@@ -182,21 +181,29 @@ void CVeltraneDoc::BuildDuplicateList() {
                  groups.end());
     ForgetDuplicateCursor();
     // In name order the groups' records lie anywhere in memory: each map
-    // entry's value, then the newest record, then the one before it, is
-    // brought into the cache a few groups before it is listed.
+    // entry's value, then its records one after the other, are brought into
+    // the cache a few groups before they are listed, each step reading what
+    // the one before brought.
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (g + kEntryAhead < groups.size())
             __builtin_prefetch(groups[g + kEntryAhead].pNewest);
-        if (g + kNewestAhead < groups.size())
-            __builtin_prefetch(*groups[g + kNewestAhead].pNewest);
-        if (g + kSecondAhead < groups.size())
-            __builtin_prefetch(
-                static_cast<const CFileInfo*>(*groups[g + kSecondAhead].pNewest)->m_pFiledBefore);
+        for (std::size_t nDepth = 0; nDepth < std::size(kRecordAhead); ++nDepth) {
+            if (g + kRecordAhead[nDepth] < groups.size())
+                PrefetchRecordAt(*groups[g + kRecordAhead[nDepth]].pNewest, nDepth);
+        }
         for (auto* pRecord = static_cast<CFileInfo*>(*groups[g].pNewest); pRecord != nullptr;
              pRecord = pRecord->m_pFiledBefore) {
             m_listDuplicates.AddTail(pRecord);
         }
     }
+}
+
+void CVeltraneDoc::PrefetchRecordAt(const CObject* pNewest, std::size_t nDepth) {
+    const auto* pRecord = static_cast<const CFileInfo*>(pNewest);
+    for (; nDepth > 0 && pRecord != nullptr; --nDepth)
+        pRecord = pRecord->m_pFiledBefore;
+    if (pRecord != nullptr)
+        __builtin_prefetch(pRecord);
 }
 
 POSITION CVeltraneDoc::DuplicateAt(int nIndex) {

@@ -122,6 +122,9 @@ public:
 
 private:
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
+    // Brings the record nDepth records before pNewest in its chain into the
+    // cache; the ones between must be there already.
+    static void PrefetchRecordAt(const CObject* pNewest, std::size_t nDepth);
 
     std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
     std::deque<CRecordBlock> m_blocks;                // every record
