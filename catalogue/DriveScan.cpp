@@ -44,15 +44,19 @@ struct CDriveScan::Level {
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
     // A level left before all its subdirectories were entered (a cancel, a
-    // failure) gives the rest up.
+    // failure) gives the rest up. Its listing goes back to the read-ahead.
     ~Level() {
-        if (nNextSubdirectory == listing.subdirectories.size())
-            return;
         try {
-            m_readAhead.Abandon(listing.subdirectories, nNextSubdirectory);
+            if (nNextSubdirectory < listing.subdirectories.size())
+                m_readAhead.Abandon(listing.subdirectories, nNextSubdirectory);
         } catch (const std::bad_alloc&) {
             // Memory ran out while the search was given up: what waits for
             // these subdirectories stays allocated, the search ends as it must.
+        }
+        try {
+            m_readAhead.Reclaim(std::move(listing));
+        } catch (const std::bad_alloc&) {
+            // Not taken: the listing is freed here instead.
         }
     }
 

@@ -1,7 +1,6 @@
 #include "catalogue/FileInfo.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 
 #include "catalogue/Folder.h"
@@ -9,7 +8,7 @@
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
 
-static_assert(sizeof(CFileInfo) == 88, "a record is 88 bytes: a million of them fill 84 MiB");
+static_assert(sizeof(CFileInfo) == 72, "a record is 72 bytes: a million of them fill 69 MiB");
 
 namespace {
 
@@ -62,6 +61,10 @@ void PutTwoDigits(char* p, int value) {
 CFileInfo::CFileInfo() : m_strPath(NoFolder().m_strText) {}
 
 CFileInfo::CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate,
+                     std::uint64_t dwSize, const CFolder& folder, bool bHighlighted)
+    : CFileInfo(CFoundName(name), wTime, wDate, dwSize, folder, bHighlighted) {}
+
+CFileInfo::CFileInfo(CFoundName name, std::uint16_t wTime, std::uint16_t wDate,
                      std::uint64_t dwSize, const CFolder& folder, bool bHighlighted)
     : m_strName(std::move(name)),
       m_wTime(wTime),
@@ -124,7 +127,7 @@ std::string CFileInfo::RecordLine() const {
 void CFileInfo::AppendRecordLine(std::string& text) const {
     // Names of up to twelve characters are padded to twelve; a longer name is
     // written whole, since cutting it would lose the very name the list reports.
-    text += m_strName;
+    text += m_strName.View();
     if (m_strName.size() < 12)
         text.append(12 - m_strName.size(), ' ');
     text += '\t';
@@ -151,17 +154,7 @@ CFileIdentity CFileInfo::Identity() const {
     return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
 }
 
-std::string_view CFileInfo::NativeName() const {
-    if (m_nNativeNameOffset == 0)
-        return {};
-    return reinterpret_cast<const char*>(this) + m_nNativeNameOffset;
-}
-
-void CFileInfo::SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs) {
-    const std::ptrdiff_t offset = pNativeName - reinterpret_cast<const char*>(this);
-    assert(offset != 0 && offset >= INT32_MIN && offset <= INT32_MAX &&
-           "the name lies in the record's block");
-    m_nNativeNameOffset = static_cast<std::int32_t>(offset);
+void CFileInfo::SetOrigin(std::uint64_t inode, std::int64_t mtimeNs) {
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/FoundName.h"
 #include "platform/core/Object.h"
 #include "platform/os/FileIdentity.h"
 
@@ -16,7 +17,12 @@ class CFileInfo : public CObject {
 
 public:
     CFileInfo();
+    // A record of a name of its own, not found on disk.
     CFileInfo(std::string name, std::uint16_t wTime, std::uint16_t wDate, std::uint64_t dwSize,
+              const CFolder& folder, bool bHighlighted);
+    // A record of a found file, its name a CFoundName::Found view of the
+    // bytes in the block of memory the record itself lies in.
+    CFileInfo(CFoundName name, std::uint16_t wTime, std::uint16_t wDate, std::uint64_t dwSize,
               const CFolder& folder, bool bHighlighted);
 
     // The display values.
@@ -44,37 +50,39 @@ public:
     const CFolder& Folder() const;
     // The name as the filesystem gave it, whatever becomes of m_strName.
     // Empty for a record that was not found on disk.
-    std::string_view NativeName() const;
+    std::string_view NativeName() const { return m_strName.NativeName(); }
     CFileIdentity Identity() const;
-    // pNativeName: the name's bytes, ended by a null, in the block of memory
-    // the record itself lies in (within 2 GiB of it), kept as long as it.
-    void SetOrigin(const char* pNativeName, std::uint64_t inode, std::int64_t mtimeNs);
-
-    std::string m_strName;
-    std::uint16_t m_wTime = 0;
-    std::uint16_t m_wDate = 0;
+    void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs);
 
 private:
-    // Where the native name lies, from the record's own address; 0 for none.
-    // Four bytes in the gap before m_dwSize: a million records need no
-    // pointer of their own for it.
-    std::int32_t m_nNativeNameOffset = 0;
+    friend class CVeltraneDoc;
+    // The record of the same name filed before this one, for the catalogue:
+    // its records newest first are a chain, so filing one is a single link.
+    // First, in the cache line the catalogue reads to file the next one.
+    CFileInfo* m_pFiledBefore = nullptr;
 
 public:
+    // The name as the directory gave it, until a command changes it. Its
+    // time and date lie in its last four bytes.
+    [[no_unique_address]] CFoundName m_strName;
+    std::uint16_t m_wTime = 0;
+    std::uint16_t m_wDate = 0;
     std::uint64_t m_dwSize = 0;
     const std::string& m_strPath;  // the folder's text, shared by its records
-    bool m_bHighlighted = false;
-    // Once contents were compared: the number of the set of identical files
-    // the record belongs to within its name group, kContentUnique or
-    // kContentUnknown.
-    std::uint32_t m_nContentSet = kContentUnique;
-
-    static constexpr std::uint32_t kContentUnique = 0;
-    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
 
 private:
     // The folder is the one whose text m_strPath is: a million records need
     // no second pointer to it.
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
+
+public:
+    static constexpr std::uint32_t kContentUnique = 0;
+    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
+
+    // Once contents were compared: the number of the set of identical files
+    // the record belongs to within its name group, kContentUnique or
+    // kContentUnknown.
+    std::uint32_t m_nContentSet = kContentUnique;
+    bool m_bHighlighted = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace {
@@ -10,6 +11,8 @@ namespace {
 // asks for it: the walk looks again for this long before it sleeps, since
 // sleeping and waking for every directory would cost more than the listing.
 constexpr std::chrono::microseconds kWalkSpin{50};
+// The listings the walk gives back at a time: one lock for many.
+constexpr std::size_t kSpentBatch = 64;
 
 bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
     const auto until = std::chrono::steady_clock::now() + spin;
@@ -115,6 +118,33 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
     }
 }
 
+void CReadAhead::Reclaim(CPreparedListing spent) {
+    if (m_nWorkers == 0)
+        return;  // spent goes here
+    m_spent.listings.push_back(std::move(spent));
+    if (m_spent.listings.size() >= kSpentBatch)
+        HandOverSpent();
+}
+
+void CReadAhead::HandOverSpent() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_toFree.push_back(std::move(m_spent));
+    }
+    m_spent = CSpent{};
+    m_spent.listings.reserve(kSpentBatch);
+    m_workToDo.notify_one();
+}
+
+// Frees what the walk handed over, outside the lock.
+void CReadAhead::FreeHandedOver(std::unique_lock<std::mutex>& lock) {
+    std::vector<CSpent> batches = std::move(m_toFree);
+    m_toFree.clear();
+    lock.unlock();
+    batches.clear();
+    lock.lock();
+}
+
 bool CReadAhead::WorkersMayGoOn() const {
     return !m_bHeld;
 }
@@ -203,8 +233,13 @@ void CReadAhead::Work(std::stop_token stop) {
     std::unique_lock lock(m_mutex);
     while (true) {
         const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
-        if (!mayTake() && !m_workToDo.wait(lock, stop, mayTake))
+        const auto hasWork = [&] { return mayTake() || !m_toFree.empty(); };
+        if (!hasWork() && !m_workToDo.wait(lock, stop, hasWork))
             return;
+        if (!m_toFree.empty()) {
+            FreeHandedOver(lock);
+            continue;
+        }
         const std::shared_ptr<CListingJob> job = NextQueued();
         if (!job)
             continue;
@@ -250,6 +285,12 @@ CPreparedListing CReadAhead::TakeDone(CListingJob& job) {
         return failed;
     }
     CPreparedListing listing = std::move(*job.pResult);
+    try {
+        if (m_nWorkers > 0)
+            m_spent.holders.push_back(std::move(job.pResult));
+    } catch (const std::bad_alloc&) {
+        // Not taken: the holder is freed here instead.
+    }
     job.pResult.reset();
     Release(listing);
     return listing;

@@ -58,6 +58,12 @@ public:
     // would ever free it.
     void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
 
+    // Takes what the walk is done with (a listing it has gone through) for
+    // a worker to free: memory a worker allocated costs the walk's thread a
+    // lock of that worker's heap to free, while the workers have time to
+    // spare. Freed at once when there are no workers.
+    void Reclaim(CPreparedListing spent);
+
     unsigned Workers() const;
     // Listings done and waiting to be taken.
     std::size_t WaitingListings() const { return m_nWaiting; }
@@ -76,7 +82,16 @@ private:
         }
     };
 
+    // What the walk gave back, a batch at a time.
+    struct CSpent {
+        std::vector<CPreparedListing> listings;
+        std::vector<std::unique_ptr<CPreparedListing>> holders;  // emptied by TakeDone
+        bool IsEmpty() const { return listings.empty() && holders.empty(); }
+    };
+
     void Work(std::stop_token stop);
+    void HandOverSpent();
+    void FreeHandedOver(std::unique_lock<std::mutex>& lock);
     bool WorkersMayGoOn() const;
     // Counts a listing that waits for the walk, or one the walk took or
     // dropped; held workers go on once enough is taken.
@@ -97,6 +112,7 @@ private:
     const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;
+    CSpent m_spent;  // the walk's, until a batch is full
     std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
     std::atomic<unsigned> m_nStarted = 0;
     std::uint32_t m_nRoots = 0;
@@ -106,6 +122,7 @@ private:
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
     CDirectoryKeySet m_seen;                     // what workers listed
+    std::vector<CSpent> m_toFree;                // handed over by the walk, for a worker
     // Listings done and not yet taken, and their memory: the walk takes a
     // done listing without the lock, so these change outside it too.
     std::atomic<std::size_t> m_nWaiting = 0;

@@ -43,10 +43,11 @@ CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder* pFolder, CFolder*
                 continue;
             std::memcpy(pName, entry.name.data(), entry.name.size());
             pName[entry.name.size()] = '\0';
-            CFileInfo* pRecord = new (Records() + m_nRecords) CFileInfo(
-                std::string(entry.name), entry.time, entry.date, entry.size, *pFolder, false);
+            CFileInfo* pRecord = new (Records() + m_nRecords)
+                CFileInfo(CFoundName::Found(std::string_view(pName, entry.name.size())), entry.time,
+                          entry.date, entry.size, *pFolder, false);
             ++m_nRecords;
-            pRecord->SetOrigin(pName, entry.inode, entry.mtimeNs);
+            pRecord->SetOrigin(entry.inode, entry.mtimeNs);
             pName += entry.name.size() + 1;
         }
     } catch (...) {

@@ -21,34 +21,18 @@ IMPLEMENT_DYNCREATE(CVeltraneDoc, CDocument)
 namespace {
 
 constexpr int kBlockSize = 10;
-// How many groups ahead of the one the collation copies its list, the
-// list's first node and its second node are brought into the cache.
-constexpr std::size_t kListAhead = 12;
-constexpr std::size_t kFirstNodeAhead = 6;
-constexpr std::size_t kSecondNodeAhead = 3;
-
-std::vector<CFileInfo*> RecordsOf(const CObList& records) {
-    std::vector<CFileInfo*> group;
-    group.reserve(static_cast<std::size_t>(records.GetCount()));
-    for (POSITION pos = records.GetHeadPosition(); pos != nullptr;)
-        group.push_back(static_cast<CFileInfo*>(records.GetNext(pos)));
-    return group;
-}
+// How many groups ahead of the one the collation lists the value of its
+// map entry, its newest record, the one before it, and so on, are brought
+// into the cache.
+constexpr std::size_t kEntryAhead = 16;
+constexpr std::size_t kRecordAhead[] = {12, 9, 6, 3};
 
 }  // namespace
 
 CVeltraneDoc::CVeltraneDoc() : m_mapNames(kBlockSize), m_listDuplicates(kBlockSize) {}
 
-CVeltraneDoc::CNameList::CNameList(std::uint64_t nPrefix) : records(kBlockSize), prefix(nPrefix) {}
-
 CVeltraneDoc::~CVeltraneDoc() {
     EmptyCatalogue();
-}
-
-CObList* CVeltraneDoc::NameListOf(CObject* pValue) {
-    return pValue != nullptr && pValue->IsKindOf(RUNTIME_CLASS(CObList))
-               ? static_cast<CObList*>(pValue)
-               : nullptr;
 }
 
 std::vector<CFileInfo*> CVeltraneDoc::RecordsNamed(std::string_view name) const {
@@ -56,14 +40,31 @@ std::vector<CFileInfo*> CVeltraneDoc::RecordsNamed(std::string_view name) const 
     CObject* pValue = nullptr;
     if (!m_mapNames.Lookup(name, pValue))
         return records;
-    const CObList* pList = NameListOf(pValue);
-    if (pList == nullptr) {
-        records.push_back(static_cast<CFileInfo*>(pValue));
-        return records;
+    for (auto* pRecord = static_cast<CFileInfo*>(pValue); pRecord != nullptr;
+         pRecord = pRecord->m_pFiledBefore) {
+        records.push_back(pRecord);
     }
-    for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;)
-        records.push_back(static_cast<CFileInfo*>(pList->GetNext(pos)));
     return records;
+}
+
+const CObList* CVeltraneDoc::NameListOf(std::string_view name) {
+    CObject* pNewest = nullptr;
+    if (!m_mapNames.Lookup(name, pNewest))
+        return nullptr;
+    CObject*& rNewest = m_mapNames.LookupOrAdd(name);
+    const auto [it, bMade] = m_nameLists.try_emplace(&rNewest, kBlockSize);
+    if (bMade) {
+        try {
+            for (auto* pRecord = static_cast<CFileInfo*>(rNewest); pRecord != nullptr;
+                 pRecord = pRecord->m_pFiledBefore) {
+                it->second.AddTail(pRecord);
+            }
+        } catch (...) {
+            m_nameLists.erase(it);
+            throw;
+        }
+    }
+    return &it->second;
 }
 
 const CFolder& CVeltraneDoc::AddFolder(std::string text, CNativeDirectory native) {
@@ -92,27 +93,25 @@ void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uin
     // Memory may run out at any allocation: the catalogue stays whole, and a
     // record not filed stays in its block until the catalogue is emptied.
     bool bAdded = false;
-    CObject*& rValue = m_mapNames.LookupOrAddKept(name, hash, bAdded);
+    CObject*& rNewest = m_mapNames.LookupOrAddKept(name, hash, bAdded);
+    auto* pBefore = static_cast<CFileInfo*>(rNewest);
+    if (!bAdded && pBefore != nullptr && pBefore->m_pFiledBefore == nullptr)
+        m_repeatedNames.push_back({prefix, &rNewest});
+    if (!m_nameLists.empty()) {
+        if (const auto it = m_nameLists.find(&rNewest); it != m_nameLists.end())
+            it->second.AddHead(&record);
+    }
+    record.m_pFiledBefore = pBefore;
+    rNewest = &record;
     ++m_nRecords;
-    if (bAdded) {
-        rValue = &record;
-        return;
-    }
-    if (CObList* pList = NameListOf(rValue)) {
-        pList->AddHead(&record);
-        return;
-    }
-    // The name's second record: now it gets its name list.
-    CObList& list = m_nameLists.emplace_back(prefix).records;
-    list.AddHead(rValue);
-    list.AddHead(&record);
-    rValue = &list;
 }
 
 void CVeltraneDoc::EmptyCatalogue() {
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAll();
     m_nameLists.clear();
+    m_repeatedNames.clear();
+    m_repeatedNames.shrink_to_fit();
     m_mapNames.RemoveAll();
     m_blocks.clear();
     m_arena = CRecordArena();
@@ -128,19 +127,28 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
     m_listDuplicates.RemoveAt(pos);
     // The record is found by its identity among the records of the name it
     // was filed under, whatever has become of the case of m_strName since.
-    CObject* pValue = nullptr;
-    if (m_mapNames.Lookup(pRecord->NativeName(), pValue)) {
-        if (CObList* pList = NameListOf(pValue)) {
-            if (POSITION own = pList->Find(pRecord); own != nullptr)
-                pList->RemoveAt(own);
-            if (m_bContentsCompared)
-                NumberContentSets(RecordsOf(*pList));
-        } else if (pValue == pRecord) {
-            // The entry stays, with an empty name list.
-            m_mapNames.SetAt(
-                pRecord->NativeName(),
-                &m_nameLists.emplace_back(CollationPrefix(pRecord->NativeName())).records);
+    const std::string_view name = pRecord->NativeName();
+    CObject* pNewest = nullptr;
+    if (m_mapNames.Lookup(name, pNewest)) {
+        // The entry stays, with no record when this was its last.
+        CObject*& rNewest = m_mapNames.LookupOrAdd(name);
+        if (rNewest == pRecord) {
+            rNewest = pRecord->m_pFiledBefore;
+        } else {
+            for (auto* pLater = static_cast<CFileInfo*>(rNewest); pLater != nullptr;
+                 pLater = pLater->m_pFiledBefore) {
+                if (pLater->m_pFiledBefore == pRecord) {
+                    pLater->m_pFiledBefore = pRecord->m_pFiledBefore;
+                    break;
+                }
+            }
         }
+        if (const auto it = m_nameLists.find(&rNewest); it != m_nameLists.end()) {
+            if (POSITION own = it->second.Find(pRecord); own != nullptr)
+                it->second.RemoveAt(own);
+        }
+        if (m_bContentsCompared)
+            NumberContentSets(RecordsNamed(name));
     }
     CRecordBlock::DestroyRecord(*pRecord);
 }
@@ -148,42 +156,54 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
 void CVeltraneDoc::BuildDuplicateList() {
     struct Group {
         std::uint64_t prefix;
-        const CObList* pRecords;
+        CObject* const* pNewest;
         std::string_view Name() const {
-            return static_cast<const CFileInfo*>(pRecords->GetHead())->NativeName();
+            return static_cast<const CFileInfo*>(*pNewest)->NativeName();
         }
     };
     std::vector<Group> groups;
-    groups.reserve(m_nameLists.size());
-    // Only a name found again has a name list; its records share its name.
-    for (const CNameList& named : m_nameLists) {
-        if (named.records.GetCount() >= 2)
-            groups.push_back({named.prefix, &named.records});
+    groups.reserve(m_repeatedNames.size());
+    // Only a name found again is a group; it may have lost records since.
+    for (const CRepeatedName& repeated : m_repeatedNames) {
+        const auto* pNewest = static_cast<const CFileInfo*>(*repeated.pNewest);
+        if (pNewest != nullptr && pNewest->m_pFiledBefore != nullptr)
+            groups.push_back({repeated.prefix, repeated.pNewest});
     }
-    // Keys are distinct and the comparison is zero only for identical names,
-    // so the order is total and no stable sort is needed.
+    // The comparison is zero only for identical names, so no stable sort is
+    // needed; a name counted twice is one group.
     std::sort(groups.begin(), groups.end(), [](const Group& left, const Group& right) {
         if (left.prefix != right.prefix)
             return left.prefix < right.prefix;
         return lstrcmp(left.Name(), right.Name()) < 0;
     });
+    groups.erase(std::unique(groups.begin(), groups.end(),
+                             [](const Group& a, const Group& b) { return a.pNewest == b.pNewest; }),
+                 groups.end());
     ForgetDuplicateCursor();
-    // In name order the lists lie anywhere in memory: each list, then its
-    // first node, then its second, is brought into the cache a few groups
-    // before it is copied.
+    // In name order the groups' records lie anywhere in memory: each map
+    // entry's value, then its records one after the other, are brought into
+    // the cache a few groups before they are listed, each step reading what
+    // the one before brought.
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (g + kListAhead < groups.size())
-            __builtin_prefetch(groups[g + kListAhead].pRecords);
-        if (g + kFirstNodeAhead < groups.size())
-            __builtin_prefetch(groups[g + kFirstNodeAhead].pRecords->GetHeadPosition());
-        if (g + kSecondNodeAhead < groups.size()) {
-            const CObList& ahead = *groups[g + kSecondNodeAhead].pRecords;
-            POSITION pos = ahead.GetHeadPosition();
-            ahead.GetNext(pos);
-            __builtin_prefetch(pos);
+        if (g + kEntryAhead < groups.size())
+            __builtin_prefetch(groups[g + kEntryAhead].pNewest);
+        for (std::size_t nDepth = 0; nDepth < std::size(kRecordAhead); ++nDepth) {
+            if (g + kRecordAhead[nDepth] < groups.size())
+                PrefetchRecordAt(*groups[g + kRecordAhead[nDepth]].pNewest, nDepth);
         }
-        m_listDuplicates.AddTail(groups[g].pRecords);
+        for (auto* pRecord = static_cast<CFileInfo*>(*groups[g].pNewest); pRecord != nullptr;
+             pRecord = pRecord->m_pFiledBefore) {
+            m_listDuplicates.AddTail(pRecord);
+        }
     }
+}
+
+void CVeltraneDoc::PrefetchRecordAt(const CObject* pNewest, std::size_t nDepth) {
+    const auto* pRecord = static_cast<const CFileInfo*>(pNewest);
+    for (; nDepth > 0 && pRecord != nullptr; --nDepth)
+        pRecord = pRecord->m_pFiledBefore;
+    if (pRecord != nullptr)
+        __builtin_prefetch(pRecord);
 }
 
 POSITION CVeltraneDoc::DuplicateAt(int nIndex) {

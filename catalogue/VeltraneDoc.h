@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/RecordArena.h"
@@ -40,9 +41,9 @@ public:
     bool m_bContentsCompared = false;
     bool m_bComparing = false;  // a content comparison runs
     int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
-    // name -> its records, newest first; owns them. A name found once holds
-    // its one record (a CFileInfo), a name found again its name list (a
-    // CObList of CFileInfo): NameListOf reads either.
+    // name -> its newest record (a CFileInfo), which leads to the others
+    // filed under it, newest first (RecordsNamed, NameListOf); owns them.
+    // Null for a name whose records were all removed.
     CMapStringToOb m_mapNames;
     CObList m_listDuplicates;  // records of names found twice or more; refers only
 
@@ -68,8 +69,9 @@ public:
 
     // The records filed under name, newest first; none when it was not found.
     std::vector<CFileInfo*> RecordsNamed(std::string_view name) const;
-    // A value of m_mapNames as a name list; null for a name's one record.
-    static CObList* NameListOf(CObject* pValue);
+    // The same as a name list, made when first asked for and kept up to date
+    // until the catalogue is emptied; null when name was not found.
+    const CObList* NameListOf(std::string_view name);
     // Every record filed since the catalogue was emptied.
     std::size_t RecordCount() const { return m_nRecords; }
 
@@ -120,18 +122,25 @@ public:
 
 private:
     void ForgetDuplicateCursor() { m_posCursor = nullptr; }
+    // Brings the record nDepth records before pNewest in its chain into the
+    // cache; the ones between must be there already.
+    static void PrefetchRecordAt(const CObject* pNewest, std::size_t nDepth);
 
     std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
     std::deque<CRecordBlock> m_blocks;                // every record
     CRecordArena m_arena;                             // for the records AddFile makes
-    // A name found again: its records, and its collation prefix, kept for the
-    // collation so that it reads no name to order the lists.
-    struct CNameList {
-        explicit CNameList(std::uint64_t nPrefix);
-        CObList records;
+    // A name found again: where its newest record is filed, and its
+    // collation prefix, kept for the collation so that it reads no name to
+    // order the groups.
+    struct CRepeatedName {
         std::uint64_t prefix;
+        CObject* const* pNewest;  // the value of the name's map entry
     };
-    std::deque<CNameList> m_nameLists;  // made at a name's second record
+    // Added at a name's second record (and again should the name lose its
+    // records and be filed twice more).
+    std::vector<CRepeatedName> m_repeatedNames;
+    // NameListOf's lists, by the value of their name's map entry.
+    std::unordered_map<CObject* const*, CObList> m_nameLists;
     std::size_t m_nRecords = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;

@@ -182,9 +182,9 @@ inline unsigned char AsciiUpper(unsigned char c) {
 }
 
 template <unsigned char (*AsciiMap)(unsigned char), char32_t (*Map)(char32_t)>
-void ChangeCase(std::string& text) {
-    unsigned char* p = reinterpret_cast<unsigned char*>(text.data());
-    unsigned char* const end = p + text.size();
+void ChangeCase(char* pText, std::size_t nSize) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(pText);
+    unsigned char* const end = p + nSize;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
@@ -247,11 +247,19 @@ private:
 }  // namespace
 
 void AnsiLower(std::string& text) {
-    ChangeCase<AsciiLower, LowerOf>(text);
+    AnsiLower(text.data(), text.size());
 }
 
 void AnsiUpper(std::string& text) {
-    ChangeCase<AsciiUpper, UpperOf>(text);
+    AnsiUpper(text.data(), text.size());
+}
+
+void AnsiLower(char* pText, std::size_t nSize) {
+    ChangeCase<AsciiLower, LowerOf>(pText, nSize);
+}
+
+void AnsiUpper(char* pText, std::size_t nSize) {
+    ChangeCase<AsciiUpper, UpperOf>(pText, nSize);
 }
 
 int lstrcmp(std::string_view left, std::string_view right) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@
 // byte stays as it is, so the length never changes.
 void AnsiLower(std::string& text);
 void AnsiUpper(std::string& text);
+// The same on nSize bytes at pText.
+void AnsiLower(char* pText, std::size_t nSize);
+void AnsiUpper(char* pText, std::size_t nSize);
 
 // The collating comparison of names: byte by byte with letters case-folded as
 // above; where two names are equal so, the one with the lower-case letter at

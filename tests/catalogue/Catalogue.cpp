@@ -122,6 +122,46 @@ TEST(Catalogue, RemoveRecordFindsTheRecordByIdentityAndKeepsTheMapEntry) {
     EXPECT_TRUE(doc.RecordsNamed("DUP.TXT").empty());
 }
 
+TEST(Catalogue, ANameListIsMadeWhenAskedForAndFollowsFilingAndRemoving) {
+    CVeltraneDoc doc;
+    const CFolder& c = doc.AddFolder("c:\\");
+    const CFolder& d = doc.AddFolder("d:\\");
+    const CFolder& e = doc.AddFolder("e:\\");
+    EXPECT_EQ(doc.NameListOf("DUP.TXT"), nullptr) << "not found";
+    File(doc, "DUP.TXT", c, 1);
+    const CObList* pList = doc.NameListOf("DUP.TXT");
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(Rows(*pList), (std::vector<std::string>{"DUP.TXT c:\\"}));
+    File(doc, "DUP.TXT", d, 2);
+    File(doc, "DUP.TXT", e, 3);
+    EXPECT_EQ(doc.NameListOf("DUP.TXT"), pList) << "kept";
+    EXPECT_EQ(Rows(*pList),
+              (std::vector<std::string>{"DUP.TXT e:\\", "DUP.TXT d:\\", "DUP.TXT c:\\"}));
+    doc.BuildDuplicateList();
+    doc.RemoveRecord(doc.m_listDuplicates.FindIndex(1));
+    EXPECT_EQ(Rows(*pList), (std::vector<std::string>{"DUP.TXT e:\\", "DUP.TXT c:\\"}));
+    EXPECT_EQ(Rows(doc.RecordsNamed("DUP.TXT")), Rows(*pList));
+}
+
+// A name that lost its records and was found twice more is still one group.
+TEST(Catalogue, ANameEmptiedAndFoundAgainIsOneGroup) {
+    CVeltraneDoc doc;
+    const CFolder& c = doc.AddFolder("c:\\");
+    const CFolder& d = doc.AddFolder("d:\\");
+    File(doc, "DUP.TXT", c, 1);
+    File(doc, "DUP.TXT", d, 2);
+    doc.BuildDuplicateList();
+    doc.RemoveRecord(doc.m_listDuplicates.GetHeadPosition());
+    doc.RemoveRecord(doc.m_listDuplicates.GetHeadPosition());
+    File(doc, "DUP.TXT", c, 3);
+    File(doc, "DUP.TXT", d, 4);
+    File(doc, "ONCE.TXT", d, 5);
+    doc.BuildDuplicateList();
+    EXPECT_EQ(Rows(doc.m_listDuplicates),
+              (std::vector<std::string>{"DUP.TXT d:\\", "DUP.TXT c:\\"}));
+    EXPECT_EQ(doc.CountsText(), "2 file names found, 2 duplicated files");
+}
+
 TEST(Catalogue, EmptyCatalogueRemovesEverything) {
     CVeltraneDoc doc;
     const CFolder& folder = doc.AddFolder("c:\\");

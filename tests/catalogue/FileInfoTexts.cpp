@@ -5,6 +5,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -80,6 +81,21 @@ TEST(FileInfoTexts, DefaultRecordHasEmptyNameAndDirectory) {
     EXPECT_EQ(record.m_dwSize, 0u);
     EXPECT_FALSE(record.m_bHighlighted);
     EXPECT_EQ(record.NativeName(), "");
+}
+
+// The name shares its last bytes with the time and date: changing it must
+// leave them, and the native name the delete uses, as they were.
+TEST(FileInfoTexts, LoweringAFoundNameKeepsTheNativeNameAndTheOtherFields) {
+    static constexpr char kNative[] = "ReadMe.TXT";
+    const CFolder folder{"c:\\dos\\", {}};
+    CFileInfo record(CFoundName::Found(kNative), 0x3280, 0x1C6A, 512, folder, true);
+    record.SetOrigin(42, 7);
+    AnsiLower(record.m_strName);
+    EXPECT_EQ(record.m_strName, "readme.txt");
+    EXPECT_EQ(record.NativeName(), "ReadMe.TXT");
+    EXPECT_EQ(record.RecordLine(), "readme.txt  \t1994.03.10  06:20\t  0.500KB\tc:\\dos\\\n");
+    EXPECT_EQ(record.Identity().inode, 42u);
+    EXPECT_TRUE(record.m_bHighlighted);
 }
 
 TEST(FileInfoTexts, RecordClassIsRegisteredForLoading) {
