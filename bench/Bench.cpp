@@ -259,12 +259,20 @@ void TwoCores(const Options& options, const std::string& root) {
     PrintRatio(contenders, 0, 1, "<= 1.0");
 }
 
-// The report at each number of jobs, for the default's cap.
+// The report at each number of jobs, for the default's cap, and at two and
+// three times the processors, where threads wait for each other.
 void Sweep(const Options& options, const std::string& root) {
-    std::vector<Contender> contenders;
+    std::vector<unsigned> sweep;
     for (unsigned jobs : {1u, 2u, 4u, 6u, 8u, 10u, 12u, 14u, 16u, 20u}) {
-        if (jobs > UsableProcessors() + 4)
-            break;
+        if (jobs <= UsableProcessors() + 4)
+            sweep.push_back(jobs);
+    }
+    for (unsigned times : {2u, 3u}) {
+        if (times * UsableProcessors() > sweep.back())
+            sweep.push_back(times * UsableProcessors());
+    }
+    std::vector<Contender> contenders;
+    for (unsigned jobs : sweep) {
         contenders.push_back({"report --jobs " + std::to_string(jobs),
                               Report(options, root, {"--jobs", std::to_string(jobs)}),
                               {},

@@ -39,13 +39,19 @@ unsigned DefaultSearchJobs() {
 
 // One directory being scanned: what the recursion of the old scan kept on
 // its stack, held on the heap so no depth of tree can overflow the stack.
+// A search keeps one for each depth it has reached and reuses it for every
+// directory at that depth: the walk's thread makes and frees no texts and
+// no levels for each directory.
 struct CDriveScan::Level {
     explicit Level(CReadAhead& readAhead) : m_readAhead(readAhead) {}
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
-    // A level left before all its subdirectories were entered (a cancel, a
-    // failure) gives the rest up. Its listing goes back to the read-ahead.
-    ~Level() {
+    ~Level() { Leave(); }
+
+    // Done with the directory. One left before all its subdirectories were
+    // entered (a cancel, a failure) gives the rest up. Its listing goes back
+    // to the read-ahead; the level is ready for the next directory.
+    void Leave() {
         try {
             if (nNextSubdirectory < listing.subdirectories.size())
                 m_readAhead.Abandon(listing.subdirectories, nNextSubdirectory);
@@ -54,10 +60,15 @@ struct CDriveScan::Level {
             // these subdirectories stays allocated, the search ends as it must.
         }
         try {
-            m_readAhead.Reclaim(std::move(listing));
+            if (listing.records || !listing.files.empty() || !listing.subdirectories.empty())
+                m_readAhead.Reclaim(std::move(listing));
         } catch (const std::bad_alloc&) {
             // Not taken: the listing is freed here instead.
         }
+        listing = CPreparedListing{};
+        pRecords = nullptr;
+        nNextFile = 0;
+        nNextSubdirectory = 0;
     }
 
     std::string strSpec;  // lower case: "c:\dos\*.*"
@@ -126,20 +137,26 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
                                 bool bDriveRoot) {
     AnsiLower(strSpec);
     if (!m_pReadAhead)
-        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search);
+        m_pReadAhead =
+            std::make_unique<CReadAhead>(m_nWorkers, m_search, ReadAheadBoundFor(m_nWorkers));
     std::shared_ptr<CListingJob> root;
     if (native) {
         root = m_pReadAhead->RootJob(std::move(*native), strSpec);
         root->bDriveRoot = bDriveRoot;
     }
-    std::vector<std::unique_ptr<Level>> levels;
-    levels.push_back(Enter(std::move(strSpec), root));
+    std::vector<std::unique_ptr<Level>> levels;  // the first nDepth are in use
+    std::size_t nDepth = 0;
+    Level& top = LevelAt(levels, nDepth++);
+    top.strSpec = std::move(strSpec);
+    Enter(top, root);
     while (true) {
-        Level& level = *levels.back();
+        Level& level = *levels[nDepth - 1];
         if (level.SubdirectoryIsNext()) {
             const CPreparedSubdirectory& sub =
                 level.listing.subdirectories[level.nNextSubdirectory++];
-            levels.push_back(Enter(SubdirectorySpec(level.strSpec, sub.job->name), sub.job));
+            Level& next = LevelAt(levels, nDepth++);
+            AssignSubdirectorySpec(next.strSpec, level.strSpec, sub.job->name);
+            Enter(next, sub.job);
             PrefetchNextSibling(level);
             continue;
         }
@@ -148,8 +165,8 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
         } else {
             ShowSearching(level);
             m_pProgress->LetOneMessageThrough();
-            levels.pop_back();
-            if (levels.empty())
+            level.Leave();
+            if (--nDepth == 0)
                 return 1;
         }
         // Tested after every filed file and every completed subdirectory.
@@ -157,27 +174,31 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
             m_pProgress->ShowText("Search cancelled");
             // A cancelled level has returned 0: each enclosing level shows its
             // own text again, lets one message through and returns 0 as well.
-            levels.pop_back();
-            while (!levels.empty()) {
-                ShowSearching(*levels.back());
+            levels[--nDepth]->Leave();
+            while (nDepth > 0) {
+                Level& enclosing = *levels[--nDepth];
+                ShowSearching(enclosing);
                 m_pProgress->LetOneMessageThrough();
-                levels.pop_back();
+                enclosing.Leave();
             }
             return 0;
         }
     }
 }
 
-std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
-                                                     const std::shared_ptr<CListingJob>& job) {
-    auto level = std::make_unique<Level>(*m_pReadAhead);
-    level->strText.reserve(strSpec.size() + 13);
-    level->strText.append("Searching ").append(strSpec).append("...");
-    level->strSpec = std::move(strSpec);
-    ShowSearching(*level);
+CDriveScan::Level& CDriveScan::LevelAt(std::vector<std::unique_ptr<Level>>& levels,
+                                       std::size_t nDepth) {
+    if (nDepth == levels.size())
+        levels.push_back(std::make_unique<Level>(*m_pReadAhead));
+    return *levels[nDepth];
+}
+
+void CDriveScan::Enter(Level& level, const std::shared_ptr<CListingJob>& job) {
+    level.strText.assign("Searching ").append(level.strSpec).append("...");
+    ShowSearching(level);
     m_pProgress->LetOneMessageThrough();
     if (!job)
-        return level;
+        return;
     CPreparedListing listing = m_pReadAhead->Take(job);
     // A failure of listing, met ahead on a worker, is thrown here, where the
     // walk itself would have met it.
@@ -186,17 +207,16 @@ std::unique_ptr<CDriveScan::Level> CDriveScan::Enter(std::string strSpec,
     const bool bReached = listing.outcome != CDirectorySearch::Outcome::unreachable;
     if (bReached && !m_search.Enter(job->native)) {
         m_pReadAhead->Abandon(listing.subdirectories);
-        return level;
+        return;
     }
-    level->listing = std::move(listing);
-    level->pRecords = m_pDoc->AdoptRecords(std::move(level->listing.records));
-    level->listing.records.reset();
-    const std::vector<CPreparedFile>& files = level->listing.files;
+    level.listing = std::move(listing);
+    level.pRecords = m_pDoc->AdoptRecords(std::move(level.listing.records));
+    level.listing.records.reset();
+    const std::vector<CPreparedFile>& files = level.listing.files;
     for (int step = 0; step < 3; ++step) {
         for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead[step]); ++i)
             m_pDoc->PrefetchName(files[i].hash, step);
     }
-    return level;
 }
 
 void CDriveScan::FileNext(Level& level) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/os/DirectorySearch.h"
 
@@ -55,7 +56,10 @@ public:
 private:
     struct Level;
 
-    std::unique_ptr<Level> Enter(std::string strSpec, const std::shared_ptr<CListingJob>& job);
+    // The level for nDepth, made the first time the walk is that deep.
+    Level& LevelAt(std::vector<std::unique_ptr<Level>>& levels, std::size_t nDepth);
+    // Shows the level's spec entered and takes its directory's listing.
+    void Enter(Level& level, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
     void FileNext(Level& level);
     void PrefetchNextSibling(const Level& parent);

@@ -73,11 +73,16 @@ void PrepareSubdirectories(const std::shared_ptr<CListingJob>& job,
 
 std::string SubdirectorySpec(const std::string& strParentSpec, std::string_view name) {
     std::string spec;
+    AssignSubdirectorySpec(spec, strParentSpec, name);
+    return spec;
+}
+
+void AssignSubdirectorySpec(std::string& spec, const std::string& strParentSpec,
+                            std::string_view name) {
     spec.reserve(strParentSpec.size() + name.size() + 1);
-    spec.append(strParentSpec, 0, strParentSpec.size() - kAllFiles.size());
+    spec.assign(strParentSpec, 0, strParentSpec.size() - kAllFiles.size());
     spec.append(name).append("\\").append(kAllFiles);
     AnsiLower(spec);
-    return spec;
 }
 
 std::size_t CPreparedListing::Bytes() const {

@@ -52,6 +52,9 @@ struct CPreparedListing {
 // A subdirectory's spec: the parent's directory part, the name, "\*.*",
 // lowered as the walk lowers it ("c:\dos\*.*" and "Sub" give "c:\dos\sub\*.*").
 std::string SubdirectorySpec(const std::string& strParentSpec, std::string_view name);
+// The same, made in spec's own memory (spec and strParentSpec are not one).
+void AssignSubdirectorySpec(std::string& spec, const std::string& strParentSpec,
+                            std::string_view name);
 
 // Lists job's directory with search (never marking it entered) and prepares
 // it. scratch is the thread's listing, reused from one directory to the next;

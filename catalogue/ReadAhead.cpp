@@ -11,6 +11,11 @@ namespace {
 // asks for it: the walk looks again for this long before it sleeps, since
 // sleeping and waking for every directory would cost more than the listing.
 constexpr std::chrono::microseconds kWalkSpin{50};
+// What the bound grows by for each worker. Workers list as many directories
+// at once as there are of them, and whatever they list past the walk's next
+// directory waits: with a fixed bound, 47 workers were held most of the time
+// while the walk listed for itself what it reached.
+constexpr std::size_t kListingsPerWorker = 64;
 // The listings the walk gives back at a time: one lock for many.
 constexpr std::size_t kSpentBatch = 64;
 
@@ -25,6 +30,12 @@ bool ListedWithin(const CListingJob& job, std::chrono::microseconds spin) {
 }
 
 }  // namespace
+
+CReadAheadBound ReadAheadBoundFor(unsigned nWorkers) {
+    const CReadAheadBound base;
+    const std::size_t nListings = base.nListings + kListingsPerWorker * nWorkers;
+    return {nListings, base.nBytes / base.nListings * nListings};
+}
 
 CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound)
     : m_walkSearch(walkSearch), m_nWorkers(nWorkers), m_bound(bound) {
@@ -133,6 +144,7 @@ void CReadAhead::HandOverSpent() {
     }
     m_spent = CSpent{};
     m_spent.listings.reserve(kSpentBatch);
+    m_spent.holders.reserve(kSpentBatch);
     m_workToDo.notify_one();
 }
 

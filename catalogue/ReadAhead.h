@@ -26,6 +26,10 @@ struct CReadAheadBound {
     std::size_t nBytes = 8 * 1024 * 1024;
 };
 
+// The bound for a read-ahead of nWorkers: the more workers list at once, the
+// more of what they list waits beyond the walk's next directory.
+CReadAheadBound ReadAheadBoundFor(unsigned nWorkers);
+
 // Lists and prepares directories ahead of the walk on worker threads, so that
 // when the walk enters a directory its listing is usually ready. The walk
 // asks for each directory's listing in its own order (Take); workers take

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/app/list/FailingAllocation.h"
 #include "tests/app/list/OddTree.h"
@@ -31,13 +33,19 @@ private:
     std::size_t m_nMark = 0;
 };
 
+// On the walk's thread alone a search makes the same allocations in the same
+// order each run, so each failure lands where it was placed. With workers it
+// does not, and some of their allocations may fail harmlessly (what the walk
+// hands back to be freed is then freed by the walk); a failure of a worker's
+// listing is followed to the walk by the engine's own tests.
 TEST(OutOfMemory, MemoryRunningOutInTheSearchIsOneLineExitOneAndNoList) {
     const COddTree tree;
-    std::vector<std::string> args = {"--format", "tsv"};
+    std::vector<std::string> args = {"--format", "tsv", "--jobs", "1"};
     const std::vector<std::string> drives = tree.Drives();
     args.insert(args.end(), drives.begin(), drives.end());
 
-    // How many allocations a whole search makes, up to the list's first byte.
+    // How many allocations a whole search makes, up to the list's first byte;
+    // the first tenth or so are the report's own, before the search.
     FirstOutputMark mark;
     std::ostream marked(&mark);
     std::ostringstream err;
@@ -46,7 +54,7 @@ TEST(OutOfMemory, MemoryRunningOutInTheSearchIsOneLineExitOneAndNoList) {
     const std::size_t nSearch = mark.Mark() - nStart;
     ASSERT_GT(nSearch, 100u) << "a search large enough to fail in many places";
 
-    for (const double at : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    for (const double at : {0.2, 0.4, 0.6, 0.8, 0.95}) {
         const auto n = static_cast<std::size_t>(at * static_cast<double>(nSearch));
         std::ostringstream out;
         std::ostringstream failure;
