@@ -52,7 +52,7 @@ public:
     // Empty for a record that was not found on disk.
     std::string_view NativeName() const { return m_strName.NativeName(); }
     CFileIdentity Identity() const;
-    void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs);
+    void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs, std::int64_t ctimeNs);
 
 private:
     friend class CVeltraneDoc;
@@ -75,6 +75,7 @@ private:
     // no second pointer to it.
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
+    std::int64_t m_nCtimeNs = 0;  // the status-change time, for the identity alone
 
 public:
     static constexpr std::uint32_t kContentUnique = 0;
