@@ -154,6 +154,13 @@ CFileIdentity CFileInfo::Identity() const {
     return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs, m_nCtimeNs};
 }
 
+std::string CFileInfo::NativePath() const {
+    std::string path = Folder().m_native.path;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    return path.append(NativeName());
+}
+
 void CFileInfo::SetOrigin(std::uint64_t inode, std::int64_t mtimeNs, std::int64_t ctimeNs) {
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;

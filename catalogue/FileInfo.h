@@ -52,6 +52,8 @@ public:
     // Empty for a record that was not found on disk.
     std::string_view NativeName() const { return m_strName.NativeName(); }
     CFileIdentity Identity() const;
+    // The native directory's path followed by the native name.
+    std::string NativePath() const;
     void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs, std::int64_t ctimeNs);
 
 private:
@@ -79,11 +81,13 @@ private:
 
 public:
     static constexpr std::uint32_t kContentUnique = 0;
-    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
+    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;  // changed or unreadable
+    static constexpr std::uint32_t kContentNotCompared =
+        0xFFFFFFFE;  // the comparison stopped first
 
     // Once contents were compared: the number of the set of identical files
-    // the record belongs to within its name group, kContentUnique or
-    // kContentUnknown.
+    // the record belongs to within its name group, kContentUnique,
+    // kContentUnknown or kContentNotCompared.
     std::uint32_t m_nContentSet = kContentUnique;
     bool m_bHighlighted = false;
 };
