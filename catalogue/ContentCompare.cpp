@@ -41,14 +41,14 @@ std::string CCompareCounts::ProgressText() const {
 }
 
 std::string CCompareCounts::OutcomeText() const {
-    return std::to_string(nCopies) + " copies in " + std::to_string(nSets) + " sets";
+    return CopiesText({nSets, nCopies});
 }
 
 CContentComparison::CContentComparison(CVeltraneDoc& doc, const CCompareSettings& settings)
     : m_doc(doc), m_pWorkers(std::make_unique<CContentWorkers>(WorkersFor(settings), kJobsOut)) {
     CObList& list = m_doc.m_listDuplicates;
     for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-        static_cast<CFileInfo*>(list.GetNext(pos))->m_nContentSet = CFileInfo::kContentUnknown;
+        static_cast<CFileInfo*>(list.GetNext(pos))->m_nContentSet = CFileInfo::kContentNotCompared;
     m_doc.m_bContentsCompared = true;
     m_doc.m_bComparing = true;
     m_counts.nFiles = list.GetCount();

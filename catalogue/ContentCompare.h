@@ -40,11 +40,12 @@ struct CCompareCounts {
 // being read; hard-linked twins (same device, inode, size and time) are read
 // once and are one set; the others are hashed, first their ends, then, where
 // those match, their whole bytes. A file that changed, vanished or cannot be
-// read is unknown, never a copy.
+// read is unknown, never a copy, and so is a file whose only possible
+// copies are unknown.
 //
 // While it runs the catalogue says it is comparing, its contents count as
-// compared, and every mark not yet decided is unknown. The catalogue's list
-// must not change meanwhile.
+// compared, and every record not yet decided is marked not compared. The
+// catalogue's list must not change meanwhile.
 class CContentComparison {
 public:
     CContentComparison(CVeltraneDoc& doc, const CCompareSettings& settings);
@@ -61,7 +62,7 @@ public:
     // Waits until the next step has something to do, or the time has passed.
     void WaitForWork(std::chrono::milliseconds timeout);
     // Stops now, waiting for the workers: the marks decided stay, the others
-    // stay unknown.
+    // stay not compared.
     void Cancel();
 
     bool IsFinished() const { return m_bFinished; }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/VeltraneDoc.h"
@@ -10,11 +11,6 @@ namespace {
 
 // The highest set number a mark shows in full.
 constexpr std::uint32_t kWidestMark = 99;
-
-bool IsInSet(const CFileInfo& record) {
-    return record.m_nContentSet != CFileInfo::kContentUnique &&
-           record.m_nContentSet != CFileInfo::kContentUnknown;
-}
 
 CFileInfo* RecordAt(const CObList& list, POSITION pos) {
     return static_cast<CFileInfo*>(list.GetAt(pos));
@@ -29,6 +25,36 @@ std::string SetNumberText(std::uint32_t nSet) {
 }
 
 }  // namespace
+
+std::string CopiesText(const CCopySetCounts& counts) {
+    return std::to_string(counts.nCopies) + " copies in " + std::to_string(counts.nSets) + " sets";
+}
+
+bool IsInCopySet(const CFileInfo& record) {
+    return record.m_nContentSet != CFileInfo::kContentUnique &&
+           record.m_nContentSet != CFileInfo::kContentUnknown &&
+           record.m_nContentSet != CFileInfo::kContentNotCompared;
+}
+
+CCopySetCounts CountCopySets(const CVeltraneDoc& doc) {
+    CCopySetCounts counts;
+    std::vector<CFileInfo*> group;
+    std::unordered_set<std::uint32_t> sets;
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        pos = NextNameGroup(doc.m_listDuplicates, pos, group);
+        sets.clear();
+        for (const CFileInfo* pRecord : group) {
+            if (!IsInCopySet(*pRecord))
+                continue;
+            if (sets.insert(pRecord->m_nContentSet).second) {
+                ++counts.nSets;
+            } else {
+                ++counts.nCopies;
+            }
+        }
+    }
+    return counts;
+}
 
 POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*>& group) {
     group.clear();
@@ -47,18 +73,26 @@ CCopySetCounts NumberContentSets(const std::vector<CFileInfo*>& group) {
         std::uint32_t nNumber = 0;
     };
     std::unordered_map<std::uint32_t, Set> sets;
+    // Sizes of the files whose contents are unknown: any of them may be the
+    // copy of a file of its size.
+    std::unordered_set<std::uint64_t> unknownSizes;
     for (const CFileInfo* pRecord : group) {
-        if (IsInSet(*pRecord))
+        if (IsInCopySet(*pRecord)) {
             ++sets[pRecord->m_nContentSet].nMembers;
+        } else if (pRecord->m_nContentSet == CFileInfo::kContentUnknown) {
+            unknownSizes.insert(pRecord->m_dwSize);
+        }
     }
     CCopySetCounts counts;
     std::uint32_t nNext = 0;
     for (CFileInfo* pRecord : group) {
-        if (!IsInSet(*pRecord))
+        if (!IsInCopySet(*pRecord))
             continue;
         Set& set = sets[pRecord->m_nContentSet];
         if (set.nMembers < 2) {
-            pRecord->m_nContentSet = CFileInfo::kContentUnique;
+            pRecord->m_nContentSet = unknownSizes.contains(pRecord->m_dwSize)
+                                         ? CFileInfo::kContentUnknown
+                                         : CFileInfo::kContentUnique;
             continue;
         }
         if (set.nNumber == 0) {
@@ -75,6 +109,8 @@ CCopySetCounts NumberContentSets(const std::vector<CFileInfo*>& group) {
 std::string ContentMarkText(const CFileInfo& record) {
     if (record.m_nContentSet == CFileInfo::kContentUnknown)
         return "?";
+    if (record.m_nContentSet == CFileInfo::kContentNotCompared)
+        return "-";
     if (record.m_nContentSet == CFileInfo::kContentUnique)
         return {};
     if (record.m_nContentSet > kWidestMark)
@@ -83,7 +119,7 @@ std::string ContentMarkText(const CFileInfo& record) {
 }
 
 std::string ContentMarkTip(const CFileInfo& record) {
-    if (!IsInSet(record) || record.m_nContentSet <= kWidestMark)
+    if (!IsInCopySet(record) || record.m_nContentSet <= kWidestMark)
         return {};
     return SetNumberText(record.m_nContentSet);
 }
@@ -96,14 +132,14 @@ int HighlightCopies(CVeltraneDoc& doc) {
         pos = NextNameGroup(doc.m_listDuplicates, pos, group);
         kept.clear();
         for (const CFileInfo* pRecord : group) {
-            if (!IsInSet(*pRecord))
+            if (!IsInCopySet(*pRecord))
                 continue;
             const CFileInfo*& pKept = kept[pRecord->m_nContentSet];
             if (pKept == nullptr || pRecord->Identity().mtimeNs < pKept->Identity().mtimeNs)
                 pKept = pRecord;
         }
         for (CFileInfo* pRecord : group) {
-            if (!IsInSet(*pRecord) || pRecord->m_bHighlighted ||
+            if (!IsInCopySet(*pRecord) || pRecord->m_bHighlighted ||
                 kept[pRecord->m_nContentSet] == pRecord) {
                 continue;
             }

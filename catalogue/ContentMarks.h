@@ -14,6 +14,15 @@ struct CCopySetCounts {
     int nCopies = 0;  // files with an identical file before them in their set
 };
 
+// "%d copies in %d sets"
+std::string CopiesText(const CCopySetCounts& counts);
+
+// True when the record belongs to a set of identical files: its mark is "=N".
+bool IsInCopySet(const CFileInfo& record);
+
+// The sets and copies the duplicate list holds now, counted from its marks.
+CCopySetCounts CountCopySets(const CVeltraneDoc& doc);
+
 // Collects the records of the name group that starts at pos in the
 // duplicate list (they stand together, in list order) into group, and
 // returns the position after it.
@@ -21,12 +30,14 @@ POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*
 
 // Numbers the sets of one name group, whose records carry any distinct
 // number per set: 1, 2, ... in list order of first appearance. A set of one
-// record makes it unique; unknown records stay unknown.
+// record makes it unique, or unknown where a file of its size is unknown:
+// that file may be its copy. Unknown records stay unknown.
 CCopySetCounts NumberContentSets(const std::vector<CFileInfo*>& group);
 
 // The mark shown in the three average widths before the date once contents
 // were compared: "=1" to "=99" for the record's set, "=+" past 99, "?" for
-// unknown contents, nothing for a file unique in its group.
+// unknown contents, "-" for a file a cancelled comparison never reached,
+// nothing for a file unique in its group.
 std::string ContentMarkText(const CFileInfo& record);
 // The row's tooltip where the mark cannot show the set's number ("=100"),
 // else empty.

@@ -8,7 +8,7 @@
 
 IMPLEMENT_SERIAL(CFileInfo, CObject, 1)
 
-static_assert(sizeof(CFileInfo) == 72, "a record is 72 bytes: a million of them fill 69 MiB");
+static_assert(sizeof(CFileInfo) == 80, "a record is 80 bytes: a million of them fill 77 MiB");
 
 namespace {
 
@@ -151,10 +151,18 @@ const CFolder& CFileInfo::Folder() const {
 }
 
 CFileIdentity CFileInfo::Identity() const {
-    return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs};
+    return {Folder().m_native.device, m_nInode, m_dwSize, m_nMtimeNs, m_nCtimeNs};
 }
 
-void CFileInfo::SetOrigin(std::uint64_t inode, std::int64_t mtimeNs) {
+std::string CFileInfo::NativePath() const {
+    std::string path = Folder().m_native.path;
+    if (path.empty() || path.back() != '/')
+        path.push_back('/');
+    return path.append(NativeName());
+}
+
+void CFileInfo::SetOrigin(std::uint64_t inode, std::int64_t mtimeNs, std::int64_t ctimeNs) {
     m_nInode = inode;
     m_nMtimeNs = mtimeNs;
+    m_nCtimeNs = ctimeNs;
 }

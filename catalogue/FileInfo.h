@@ -52,7 +52,9 @@ public:
     // Empty for a record that was not found on disk.
     std::string_view NativeName() const { return m_strName.NativeName(); }
     CFileIdentity Identity() const;
-    void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs);
+    // The native directory's path followed by the native name.
+    std::string NativePath() const;
+    void SetOrigin(std::uint64_t inode, std::int64_t mtimeNs, std::int64_t ctimeNs);
 
 private:
     friend class CVeltraneDoc;
@@ -75,14 +77,17 @@ private:
     // no second pointer to it.
     std::uint64_t m_nInode = 0;
     std::int64_t m_nMtimeNs = 0;
+    std::int64_t m_nCtimeNs = 0;  // the status-change time, for the identity alone
 
 public:
     static constexpr std::uint32_t kContentUnique = 0;
-    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;
+    static constexpr std::uint32_t kContentUnknown = 0xFFFFFFFF;  // changed or unreadable
+    static constexpr std::uint32_t kContentNotCompared =
+        0xFFFFFFFE;  // the comparison stopped first
 
     // Once contents were compared: the number of the set of identical files
-    // the record belongs to within its name group, kContentUnique or
-    // kContentUnknown.
+    // the record belongs to within its name group, kContentUnique,
+    // kContentUnknown or kContentNotCompared.
     std::uint32_t m_nContentSet = kContentUnique;
     bool m_bHighlighted = false;
 };

@@ -47,7 +47,7 @@ CRecordBlock::CRecordBlock(CRecordArena& arena, const CFolder* pFolder, CFolder*
                 CFileInfo(CFoundName::Found(std::string_view(pName, entry.name.size())), entry.time,
                           entry.date, entry.size, *pFolder, false);
             ++m_nRecords;
-            pRecord->SetOrigin(entry.inode, entry.mtimeNs);
+            pRecord->SetOrigin(entry.inode, entry.mtimeNs, entry.ctimeNs);
             pName += entry.name.size() + 1;
         }
     } catch (...) {

@@ -6,6 +6,9 @@ class CVeltraneDoc;
 // after the Delete File dialog's Yes (or once Yes To All was answered), until
 // Cancel. A deleted file's record leaves the catalogue; a file that is gone,
 // read-only or no longer the one found is kept, with a message naming it.
+// So is a copy whose set had a member not highlighted when the walk began,
+// once no such member (nor one the walk kept) is still there as found: the
+// last copy is never removed unless the user highlighted every copy.
 void DeleteHighlightedFiles(CVeltraneDoc& doc);
 
 // The same walk with the Move to Trash dialog, moving each file to the

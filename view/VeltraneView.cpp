@@ -408,6 +408,8 @@ CStatusBar* CVeltraneView::StatusBar() const {
 
 void CVeltraneView::OnFileDeleteFiles() {
     DeleteHighlightedFiles(*GetDocument());
+    if (GetDocument()->m_bContentsCompared)
+        StatusBar()->SetPaneText(0, CopiesText(CountCopySets(*GetDocument())));
     ForgetList();
     Invalidate();
 }
@@ -455,7 +457,8 @@ void CVeltraneView::EndComparison() {
     const CCompareCounts counts = m_pComparison->Counts();
     const bool bCancelled = m_pComparison->IsCancelled();
     m_pComparison.reset();
-    StatusBar()->SetPaneText(0, counts.OutcomeText());
+    StatusBar()->SetPaneText(
+        0, bCancelled ? "Compare cancelled: " + counts.OutcomeText() : counts.OutcomeText());
     MessageBeep(bCancelled ? MB_ICONHAND : MB_ICONASTERISK);
     Invalidate();
 }
@@ -486,7 +489,10 @@ void CVeltraneView::OnCompareClearHighlights() {
 
 void CVeltraneView::OnCompareMoveToTrash() {
     const int nMoved = MoveHighlightedFilesToTrash(*GetDocument());
-    StatusBar()->SetPaneText(0, std::to_string(nMoved) + " files moved to the trash");
+    std::string text = std::to_string(nMoved) + " files moved to the trash";
+    if (GetDocument()->m_bContentsCompared)
+        text += ", " + CopiesText(CountCopySets(*GetDocument())) + " left";
+    StatusBar()->SetPaneText(0, text);
     ForgetList();
     Invalidate();
 }

@@ -18,18 +18,13 @@ std::string TerminalRecordLine(const CFileInfo& record) {
     return escaped.RecordLine();
 }
 
-std::string NativePath(const CFileInfo& record) {
-    std::string path = record.Folder().m_native.path;
-    if (path.empty() || path.back() != '/')
-        path.push_back('/');
-    return path.append(record.NativeName());
-}
-
 // The record's set within its name group, 0 for content unique in it,
 // nothing when its content is not known.
 std::optional<unsigned> CopyOf(const CFileInfo& record) {
-    if (record.m_nContentSet == CFileInfo::kContentUnknown)
+    if (record.m_nContentSet == CFileInfo::kContentUnknown ||
+        record.m_nContentSet == CFileInfo::kContentNotCompared) {
         return std::nullopt;
+    }
     return record.m_nContentSet;
 }
 
@@ -61,7 +56,7 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, Te
             ++group;
             groupName = pRecord->NativeName();
         }
-        const std::string path = NativePath(*pRecord);
+        const std::string path = pRecord->NativePath();
         const CListedFile file{group,
                                pRecord->NativeName(),
                                pRecord->m_dwSize,

@@ -28,8 +28,8 @@ using LastComponent = CDirectoryDescriptor::LastComponent;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 // A stop request is looked at after this many entries: soon, and seldom enough to cost nothing.
 constexpr std::size_t kStopCheckInterval = 64;
-constexpr unsigned kEntryFields =
-    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME | STATX_INO;
+constexpr unsigned kEntryFields = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE |
+                                  STATX_MTIME | STATX_CTIME | STATX_INO;
 
 const struct dirent64& EntryAt(const std::vector<char>& buffer, std::size_t offset) {
     return *reinterpret_cast<const struct dirent64*>(buffer.data() + offset);
@@ -270,6 +270,7 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
         found.name = std::string_view(out.m_names.data() + at, length);
         found.inode = st.stx_ino;
         found.mtimeNs = NanosecondsOf(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+        found.ctimeNs = NanosecondsOf(st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec);
         out.m_entries.push_back(found);
     }
     return Outcome::listed;

@@ -16,5 +16,6 @@ struct FoundEntry {
     std::uint64_t size = 0;  // bytes; 0 for a directory
     std::string_view name;   // whole, as the filesystem gives it; valid while its listing lives
     std::uint64_t inode = 0;
-    std::int64_t mtimeNs = 0;
+    std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+    std::int64_t ctimeNs = 0;  // status-change time, nanoseconds since the epoch
 };

@@ -9,7 +9,10 @@ bool HasIdentity(const struct stat& status, const CFileIdentity& identity) {
            status.st_ino == identity.inode &&
            static_cast<std::uint64_t>(status.st_size) == identity.size &&
            NanosecondsOf(status.st_mtim.tv_sec,
-                         static_cast<std::uint32_t>(status.st_mtim.tv_nsec)) == identity.mtimeNs;
+                         static_cast<std::uint32_t>(status.st_mtim.tv_nsec)) == identity.mtimeNs &&
+           (!identity.bStatusChecked ||
+            NanosecondsOf(status.st_ctim.tv_sec,
+                          static_cast<std::uint32_t>(status.st_ctim.tv_nsec)) == identity.ctimeNs);
 }
 
 bool IsEntryName(std::string_view name) {

@@ -10,7 +10,8 @@
 #include "platform/os/NativeDirectory.h"
 
 // True when status, taken without following a link, is of a regular file
-// with the identity given: same device and inode, size and modification time.
+// with the identity given: same device and inode, size, modification time
+// and, where the identity checks it, status-change time.
 bool HasIdentity(const struct stat& status, const CFileIdentity& identity);
 
 // True when name stands for one entry of its directory: not empty, not "."

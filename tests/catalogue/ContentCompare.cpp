@@ -180,6 +180,30 @@ TEST_P(ContentCompareTest, AFileThatIsNotAsFoundIsUnknownNeverACopy) {
     }
 }
 
+TEST_P(ContentCompareTest, AFileWhoseOnlyPossibleCopiesCouldNotBeReadIsUnknown) {
+    m_tree.MakeFile("a/P.TXT", "same");
+    m_tree.MakeFile("b/P.TXT", "same");  // gone below
+    m_tree.MakeFile("a/Q.TXT", "same");
+    m_tree.MakeFile("b/Q.TXT", "othr");  // read: no copy of a's
+    m_tree.MakeFile("c/Q.TXT", "same");  // changed below
+    m_tree.MakeFile("d/Q.TXT", "a size of its own");
+    for (const char* dir : {"a", "b", "c"})
+        m_tree.MakeFile(std::string(dir) + "/R.TXT", "same");  // c's gone below
+    Search();
+    ASSERT_SYS_OK(::unlink(m_tree.Path("b/P.TXT").c_str()));
+    m_tree.MakeFileWithTime("c/Q.TXT", "same", 1'500'000'000);
+    ASSERT_SYS_OK(::unlink(m_tree.Path("c/R.TXT").c_str()));
+    const CCompareCounts counts = Compare();
+    const std::map<std::string, std::string> expected = {
+        {"c:\\a\\P.TXT", "?"},  {"c:\\b\\P.TXT", "?"},  {"c:\\a\\Q.TXT", "?"},
+        {"c:\\b\\Q.TXT", "?"},  {"c:\\c\\Q.TXT", "?"},  {"c:\\d\\Q.TXT", ""},
+        {"c:\\a\\R.TXT", "=1"}, {"c:\\b\\R.TXT", "=1"}, {"c:\\c\\R.TXT", "?"},
+    };
+    for (const auto& [path, mark] : expected)
+        EXPECT_EQ(Mark(path), mark) << path;
+    EXPECT_EQ(counts.OutcomeText(), "1 copies in 1 sets");
+}
+
 TEST_P(ContentCompareTest, ANameThatIsNotUtf8IsReadByItsBytes) {
     const std::string name = "CAF\xC9.TXT";
     m_tree.MakeFile("a/" + name, "caf\xE9");
@@ -267,7 +291,7 @@ TEST_P(ContentCompareTest, RemovingRecordsNumbersTheSetsAgain) {
     EXPECT_EQ(nOnes, 2) << "the other set is now the first";
 }
 
-TEST_P(ContentCompareTest, CancelKeepsTheMarksDecidedAndLeavesTheRestUnknown) {
+TEST_P(ContentCompareTest, CancelKeepsTheMarksDecidedAndTheRestAreNotCompared) {
     m_tree.MakeFile("a/A.TXT", "small");
     m_tree.MakeFile("b/A.TXT", "small");
     // Files whose ends match, so large that the whole reads outlast the test.
@@ -281,7 +305,7 @@ TEST_P(ContentCompareTest, CancelKeepsTheMarksDecidedAndLeavesTheRestUnknown) {
     }
     Search();
     CContentComparison comparison(m_doc, {GetParam()});
-    while (Mark("c:\\a\\A.TXT") == "?" && !comparison.Step())
+    while (Mark("c:\\a\\A.TXT") == "-" && !comparison.Step())
         comparison.WaitForWork(std::chrono::milliseconds(10));
     EXPECT_TRUE(m_doc.IsComparing());
     comparison.Cancel();
@@ -289,9 +313,11 @@ TEST_P(ContentCompareTest, CancelKeepsTheMarksDecidedAndLeavesTheRestUnknown) {
     EXPECT_TRUE(comparison.IsCancelled());
     EXPECT_FALSE(m_doc.IsComparing());
     EXPECT_EQ(Mark("c:\\a\\A.TXT"), "=1");
-    EXPECT_EQ(Mark("c:\\a\\B.DAT"), "?");
-    EXPECT_EQ(Mark("c:\\b\\B.DAT"), "?");
+    EXPECT_EQ(Mark("c:\\a\\B.DAT"), "-");
+    EXPECT_EQ(Mark("c:\\b\\B.DAT"), "-");
     EXPECT_EQ(comparison.Counts().nFilesDone, 2);
+    EXPECT_EQ(HighlightCopies(m_doc), 1) << "files not compared are no copies";
+    EXPECT_FALSE(Row("c:\\a\\B.DAT")->m_bHighlighted || Row("c:\\b\\B.DAT")->m_bHighlighted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ContentCompareTest, ::testing::Values(1U, 4U),

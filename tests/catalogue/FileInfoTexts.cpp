@@ -89,12 +89,13 @@ TEST(FileInfoTexts, LoweringAFoundNameKeepsTheNativeNameAndTheOtherFields) {
     static constexpr char kNative[] = "ReadMe.TXT";
     const CFolder folder{"c:\\dos\\", {}};
     CFileInfo record(CFoundName::Found(kNative), 0x3280, 0x1C6A, 512, folder, true);
-    record.SetOrigin(42, 7);
+    record.SetOrigin(42, 7, 9);
     AnsiLower(record.m_strName);
     EXPECT_EQ(record.m_strName, "readme.txt");
     EXPECT_EQ(record.NativeName(), "ReadMe.TXT");
     EXPECT_EQ(record.RecordLine(), "readme.txt  \t1994.03.10  06:20\t  0.500KB\tc:\\dos\\\n");
     EXPECT_EQ(record.Identity().inode, 42u);
+    EXPECT_EQ(record.Identity().ctimeNs, 9);
     EXPECT_TRUE(record.m_bHighlighted);
 }
 

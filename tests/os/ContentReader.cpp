@@ -35,6 +35,7 @@ TEST(ContentReader, HashesTheBytesWithXxh3Of128Bits) {
     TempTree tree;
     tree.MakeFile("empty");
     tree.MakeFile("abc", "abc");
+    tree.SetMode("abc", 0444);  // read-only is no bar to reading
     const CContentResult empty = ReadFound(tree, "empty");
     const CContentResult abc = ReadFound(tree, "abc");
     ASSERT_EQ(empty.outcome, Outcome::read);
@@ -77,8 +78,7 @@ TEST(ContentReader, AFileThatIsNoLongerTheOneFoundIsChangedAndNeverRead) {
         fault.change(tree);
         CContentReader reader;
         const CContentResult result = reader.Read(RequestFor(found, ContentExtent::whole));
-        EXPECT_EQ(result.outcome, fault.bIdentityChanged ? Outcome::changed : Outcome::read)
-            << fault.name;
+        EXPECT_EQ(result.outcome, Outcome::changed) << fault.name;
     }
 }
 

@@ -44,7 +44,8 @@ TEST_F(DeepTreeTest, ListsEveryLevelDownToTheBottomWithNoDescriptorLeftOpen) {
     EXPECT_EQ(OpenDescriptorCount(), before);
 
     // The same long path deletes the file found there.
-    const CFileIdentity identity{dir->device, bottom->inode, bottom->size, bottom->mtimeNs};
+    const CFileIdentity identity{dir->device, bottom->inode, bottom->size, bottom->mtimeNs,
+                                 bottom->ctimeNs};
     EXPECT_TRUE(RemoveFoundFile(*dir, "bottom.txt", identity));
     CDirectorySearch again;
     ASSERT_TRUE(again.List(*dir, false, listing));

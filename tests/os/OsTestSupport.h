@@ -109,7 +109,7 @@ inline Found FindFile(const TempTree& tree, const std::string& name) {
     EXPECT_NE(entry, nullptr) << name;
     if (entry == nullptr)
         return {};
-    return {*root, name, {root->device, entry->inode, entry->size, entry->mtimeNs}};
+    return {*root, name, {root->device, entry->inode, entry->size, entry->mtimeNs, entry->ctimeNs}};
 }
 
 // What became of "file" (made with the bytes "found" at 1,000,000,000 s)
@@ -118,7 +118,6 @@ struct IdentityFault {
     const char* name;
     std::function<void(const TempTree&)> change;
     bool bSomethingLeftAtTheName = true;
-    bool bIdentityChanged = true;  // false: still the file found, but read-only
 };
 
 inline const std::vector<IdentityFault>& IdentityFaults() {
@@ -127,13 +126,14 @@ inline const std::vector<IdentityFault>& IdentityFaults() {
          [](const TempTree& tree) { tree.MakeFileWithTime("file", "longer now", 1'000'000'000); }},
         {"its time changed",
          [](const TempTree& tree) { tree.MakeFileWithTime("file", "found", 1'000'000'001); }},
+        {"it was rewritten with its size and times put back",
+         [](const TempTree& tree) { tree.RewriteKeepingTimes("file", "FOUND"); }},
         {"another file of the same size and time took its name",
          [](const TempTree& tree) {
              tree.MakeFileWithTime("newcomer", "found", 1'000'000'000);
              ASSERT_SYS_OK(::rename(tree.Path("newcomer").c_str(), tree.Path("file").c_str()));
          }},
-        {"it became read-only", [](const TempTree& tree) { tree.SetMode("file", 0444); }, true,
-         false},
+        {"it became read-only", [](const TempTree& tree) { tree.SetMode("file", 0444); }},
         {"a link to it took its name",
          [](const TempTree& tree) {
              ASSERT_SYS_OK(::rename(tree.Path("file").c_str(), tree.Path("elsewhere").c_str()));

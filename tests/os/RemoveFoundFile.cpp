@@ -61,11 +61,15 @@ TEST(RemoveFoundFile, RefusesWhenTheDirectoryWasReplaced) {
     ASSERT_TRUE(search.List(dir, false, listing));
     const FoundEntry* entry = FindEntry(listing, "file");
     ASSERT_NE(entry, nullptr);
-    const CFileIdentity identity{dir.device, entry->inode, entry->size, entry->mtimeNs};
+    CFileIdentity identity{dir.device, entry->inode, entry->size, entry->mtimeNs};
     // The same file, hard-linked into a new directory that took the old one's name.
     ASSERT_SYS_OK(::rename(tree.Path("dir").c_str(), tree.Path("old").c_str()));
     tree.MakeDir("dir");
     ASSERT_SYS_OK(::link(tree.Path("old/file").c_str(), tree.Path("dir/file").c_str()));
+    // The link changed the file's status: only the directory may tell here.
+    struct stat linked;
+    ASSERT_SYS_OK(::lstat(tree.Path("dir/file").c_str(), &linked));
+    identity.ctimeNs = linked.st_ctim.tv_sec * 1'000'000'000 + linked.st_ctim.tv_nsec;
     EXPECT_FALSE(RemoveFoundFile(dir, "file", identity));
     EXPECT_TRUE(PathExists(tree.Path("dir/file")));
 }
@@ -82,7 +86,8 @@ TEST(RemoveFoundFile, RefusesADirectoryAndNamesOutsideTheDirectory) {
         const CNativeDirectory sub = NativeDirectoryAt(tree.Path("sub"));
         EXPECT_TRUE(search.List(sub, false, listing));
         const FoundEntry* entry = FindEntry(listing, "file");
-        return Found{sub, "file", {sub.device, entry->inode, entry->size, entry->mtimeNs}};
+        return Found{
+            sub, "file", {sub.device, entry->inode, entry->size, entry->mtimeNs, entry->ctimeNs}};
     }();
     const CNativeDirectory root = NativeDirectoryAt(tree.Root());
     EXPECT_FALSE(RemoveFoundFile(root, "sub/file", file.identity));

@@ -88,6 +88,28 @@ void TempTree::MakeFileWithTime(std::string_view rel, std::string_view bytes,
         << Path(rel) << ": " << std::strerror(errno);
 }
 
+void TempTree::RewriteKeepingTimes(std::string_view rel, std::string_view bytes) const {
+    const std::string path = Path(rel);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0) << path << ": " << std::strerror(errno);
+    MakeFile(rel, bytes);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    // The status-change time comes from a clock that ticks every few
+    // milliseconds: each setting of the times sets it anew.
+    for (int nTry = 0; nTry < 2000; ++nTry) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0)
+            << path << ": " << std::strerror(errno);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0) << path << ": " << std::strerror(errno);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec ||
+            after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) {
+            return;
+        }
+        ::usleep(1000);
+    }
+    FAIL() << path << ": the status-change time never moved on";
+}
+
 void TempTree::MakeSymlink(std::string_view target, std::string_view rel) const {
     const std::string path = Path(rel);
     MakeParents(path);

@@ -25,6 +25,10 @@ public:
     void MakeDir(std::string_view rel) const;
     void MakeFile(std::string_view rel, std::string_view bytes = {}) const;
     void MakeFileWithTime(std::string_view rel, std::string_view bytes, std::time_t mtime) const;
+    // Writes bytes over the file in place and puts its access and
+    // modification times back, so that only its status-change time tells;
+    // waits for the clock to move on if it must.
+    void RewriteKeepingTimes(std::string_view rel, std::string_view bytes) const;
     void MakeSymlink(std::string_view target, std::string_view rel) const;
     void SetMode(std::string_view rel, unsigned mode) const;
     void MakeFifo(std::string_view rel) const;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -184,12 +186,25 @@ TEST_F(CompareTest, TheWindowStaysUsableWhileItComparesAndCancelKeepsTheMarksFou
 
     Frame()->SendMessage(WM_COMMAND, ID_COMPARE_CANCEL);
     EXPECT_FALSE(Document()->IsComparing());
-    EXPECT_EQ(StatusBar().GetPaneText(0), "1 copies in 1 sets");
+    EXPECT_EQ(StatusBar().GetPaneText(0), "Compare cancelled: 1 copies in 1 sets");
     EXPECT_EQ(user.Beeps(), std::vector<UINT>{MB_ICONHAND});
     EXPECT_EQ(Mark("c:\\a\\A.TXT"), "=1");
-    EXPECT_EQ(Drawn("c:\\a\\B.DAT")[1], "?");
-    EXPECT_EQ(Drawn("c:\\b\\B.DAT")[1], "?");
+    EXPECT_EQ(Drawn("c:\\a\\B.DAT")[1], "-") << "never reached: not compared";
+    EXPECT_EQ(Drawn("c:\\b\\B.DAT")[1], "-");
     EXPECT_FALSE(IsGrayed(ID_FILE_SEARCH));
+}
+
+TEST_F(CompareTest, AFileWhoseOnlyPossibleCopyVanishedShowsUnknownAsTheReportSays) {
+    m_tree.MakeFile("c/a/REPORT.TXT", "same bytes");
+    m_tree.MakeFile("c/b/REPORT.TXT", "same bytes");
+    m_tree.MakeFile("c/c/REPORT.TXT", "diff bytes");
+    Search();
+    ASSERT_SYS_OK(::unlink(m_tree.Path("c/b/REPORT.TXT").c_str()));
+    Key('K', FCONTROL);
+    ASSERT_TRUE(WaitForTheComparison());
+    for (const char* dir : {"a", "b", "c"})
+        EXPECT_EQ(Drawn(std::string("c:\\") + dir + "\\REPORT.TXT")[1], "?") << dir;
+    EXPECT_EQ(StatusBar().GetPaneText(0), "0 copies in 0 sets");
 }
 
 TEST_F(CompareTest, ClosingTheWindowStopsTheComparisonAndWaitsForItsWorkers) {
@@ -242,7 +257,7 @@ TEST_F(CompareTest, HighlightCopiesThenMoveToTrashLeavesTheOldestAndRestoreRecor
     Key('T', FCONTROL);
     ASSERT_EQ(user.Dialogs().size(), 1U);
     EXPECT_EQ(user.Dialogs()[0].nIDTemplate, IDD_MOVE_TO_TRASH);
-    EXPECT_EQ(StatusBar().GetPaneText(0), "2 files moved to the trash");
+    EXPECT_EQ(StatusBar().GetPaneText(0), "2 files moved to the trash, 0 copies in 0 sets left");
     for (const char* dir : {"b", "c"})
         EXPECT_FALSE(PathExists(m_tree.Path(std::string("c/") + dir + "/COPY.TXT"))) << dir;
     std::vector<std::string> restored;
@@ -302,6 +317,217 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
     EXPECT_EQ(m_tree.ReadFile("c/a/STUCK.TXT"), "stuck");
     EXPECT_EQ(StatusBar().GetPaneText(0), "0 files moved to the trash");
     EXPECT_EQ(Document()->m_nHighlighted, 2);
+}
+
+// DUP.TXT on drives c, d and e, identical and a year apart, c the oldest;
+// and a set on c and d that no command takes. Within a name the drive
+// searched last comes first, so the commands meet e, then d, then c.
+class KeptCopyTest : public CompareTest {
+protected:
+    struct Case {
+        const char* name = nullptr;
+        std::function<void(const TempTree&)> before = {};  // the search, when set
+        std::function<void(const TempTree&)> change = {};  // once compared, when set
+        std::string highlighted = {};                      // drives; empty: Highlight Copies
+        // A dialog's actions for each file in turn; none: Yes To All.
+        std::vector<std::vector<DialogAction>> answers = {};
+        std::string left = {};      // drives whose DUP.TXT is still there
+        int nRemoved = 0;           // files the command removed
+        std::string lastCopy = {};  // drive whose file is kept as the last copy, if any
+        std::string refused = {};   // drive whose file is refused as read-only, if any
+        std::map<char, std::string> marks = {};  // the DUP.TXT rows still listed
+        std::string copies = {};                 // the copies counted again
+    };
+
+    static std::vector<Case> Cases() {
+        const auto dup = [](char drive) { return std::string(1, drive) + "/DUP.TXT"; };
+        const auto unlinkKept = [dup](const TempTree& tree) {
+            ASSERT_SYS_OK(::unlink(tree.Path(dup('c')).c_str()));
+        };
+        const std::map<char, std::string> leftUnknown = {{'c', "?"}, {'e', "?"}};
+        const std::map<char, std::string> stillASet = {{'c', "=1"}, {'e', "=1"}};
+        return {
+            {.name = "the kept copy removed",
+             .change = unlinkKept,
+             .left = "e",
+             .nRemoved = 1,
+             .lastCopy = "e",
+             .marks = leftUnknown,
+             .copies = "1 copies in 1 sets"},
+            {.name = "the kept copy replaced",
+             .change =
+                 [dup](const TempTree& tree) {
+                     tree.MakeFileWithTime("c/NEW", kBytes, kOldest);
+                     ASSERT_SYS_OK(
+                         ::rename(tree.Path("c/NEW").c_str(), tree.Path(dup('c')).c_str()));
+                 },
+             .left = "ce",
+             .nRemoved = 1,
+             .lastCopy = "e",
+             .marks = leftUnknown,
+             .copies = "1 copies in 1 sets"},
+            {.name = "the kept copy rewritten with its times restored",
+             .change =
+                 [dup](const TempTree& tree) {
+                     tree.RewriteKeepingTimes(dup('c'), "ANOTHER  TEXT");
+                 },
+             .left = "ce",
+             .nRemoved = 1,
+             .lastCopy = "e",
+             .marks = leftUnknown,
+             .copies = "1 copies in 1 sets"},
+            {.name = "the kept copy hard-linked to the removed one",
+             .before =
+                 [dup](const TempTree& tree) {
+                     ASSERT_SYS_OK(::unlink(tree.Path(dup('e')).c_str()));
+                     ASSERT_SYS_OK(
+                         ::link(tree.Path(dup('c')).c_str(), tree.Path(dup('e')).c_str()));
+                 },
+             .highlighted = "de",
+             .left = "c",
+             .nRemoved = 2,
+             .marks = {{'c', ""}},
+             .copies = "1 copies in 1 sets"},
+            {.name = "two names of one file highlighted",
+             .before =
+                 [dup](const TempTree& tree) {
+                     ASSERT_SYS_OK(::unlink(tree.Path(dup('e')).c_str()));
+                     ASSERT_SYS_OK(
+                         ::link(tree.Path(dup('d')).c_str(), tree.Path(dup('e')).c_str()));
+                 },
+             .left = "c",
+             .nRemoved = 2,
+             .marks = {{'c', ""}},
+             .copies = "1 copies in 1 sets"},
+            {.name = "a set wholly highlighted",
+             .highlighted = "cde",
+             .nRemoved = 3,
+             .copies = "1 copies in 1 sets"},
+            {.name = "a copy answered No stands for the kept one",
+             .change = unlinkKept,
+             .answers = {{DialogAction::Press(IDNO)}, {DialogAction::Press(IDYES)}},
+             .left = "e",
+             .nRemoved = 1,
+             .marks = stillASet,
+             .copies = "2 copies in 2 sets"},
+            {.name = "a copy refused stands for the kept one",
+             .before = [](const TempTree& tree) { tree.SetMode("e/DUP.TXT", 0444); },
+             .answers = {{DialogAction::Press(IDYES)},
+                         {DialogAction::Call([dup](CDialog&) {
+                              // The kept copy goes while the user is asked about d.
+                              ASSERT_SYS_OK(::unlink(s_pTree->Path(dup('c')).c_str()));
+                          }),
+                          DialogAction::Press(IDYES)}},
+             .left = "e",
+             .nRemoved = 1,
+             .refused = "e",
+             .marks = stillASet,
+             .copies = "2 copies in 2 sets"},
+        };
+    }
+
+    void SearchDrives(const TempTree& tree) {
+        for (const char drive : {'C', 'D', 'E'})
+            BindDrive(drive, tree.Path(std::string(1, static_cast<char>(drive + 'a' - 'A'))));
+        Document()->m_strDrives = "c\nd\ne\n";
+        Document()->m_bDrivesChosen = true;
+        CScriptedUser quiet;
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_SEARCH);
+    }
+
+    // Runs each case through the command the key gives; the messages name
+    // a file by path(tree, drive).
+    void RunCases(UINT nKey, const std::function<std::string(const TempTree&, char)>& path,
+                  const std::function<std::string(const Case&)>& status) {
+        for (const Case& c : Cases()) {
+            TempTree tree;
+            s_pTree = &tree;
+            for (int i = 0; i < 3; ++i)
+                tree.MakeFileWithTime(std::string(1, static_cast<char>('c' + i)) + "/DUP.TXT",
+                                      kBytes, kOldest + i * kYear);
+            tree.MakeFileWithTime("c/SET.TXT", "a set", kOldest);
+            tree.MakeFileWithTime("d/SET.TXT", "a set", kOldest + kYear);
+            if (c.before)
+                c.before(tree);
+            SearchDrives(tree);
+            Key('K', FCONTROL);
+            ASSERT_TRUE(WaitForTheComparison()) << c.name;
+            if (c.highlighted.empty()) {
+                Key('H', FCONTROL);
+                RowOf("d:\\SET.TXT")->m_bHighlighted = false;
+                --Document()->m_nHighlighted;
+            } else {
+                for (const char drive : c.highlighted)
+                    RowOf(std::string(1, drive) + ":\\DUP.TXT")->m_bHighlighted = true;
+                Document()->m_nHighlighted = static_cast<int>(c.highlighted.size());
+            }
+            App().OnIdle(0);
+            if (c.change)
+                c.change(tree);
+            CScriptedUser user;
+            if (c.answers.empty())
+                user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+            for (const std::vector<DialogAction>& answer : c.answers)
+                user.QueueDialog(answer);
+            std::vector<std::string> expected;
+            if (!c.refused.empty()) {
+                expected.push_back("This is a read-only file or file not found:\n" + c.refused +
+                                   ":\\dup.txt");
+            }
+            if (!c.lastCopy.empty()) {
+                expected.push_back(path(tree, c.lastCopy[0]) +
+                                   " was left where it is: no other copy of it remains.");
+            }
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                user.QueueMessageBox(IDOK);
+            Key(nKey, FCONTROL);
+
+            std::vector<std::string> shown;
+            for (const CScriptedUser::MessageBoxRecord& box : user.MessageBoxes())
+                shown.push_back(box.text);
+            EXPECT_EQ(shown, expected) << c.name;
+            std::string left;
+            for (const char drive : {'c', 'd', 'e'}) {
+                if (PathExists(tree.Path(std::string(1, drive) + "/DUP.TXT")))
+                    left += drive;
+            }
+            EXPECT_EQ(left, c.left) << c.name;
+            std::map<char, std::string> marks;
+            for (POSITION pos = Document()->m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+                const auto* pRecord =
+                    static_cast<CFileInfo*>(Document()->m_listDuplicates.GetNext(pos));
+                if (pRecord->NativeName() == "DUP.TXT")
+                    marks[pRecord->m_strPath[0]] = ContentMarkText(*pRecord);
+            }
+            EXPECT_EQ(marks, c.marks) << c.name;
+            EXPECT_EQ(StatusBar().GetPaneText(0), status(c)) << c.name;
+            EXPECT_TRUE(user.Unexpected().empty()) << c.name;
+            s_pTree = nullptr;
+        }
+    }
+
+    static constexpr const char* kBytes = "the same text";
+    static constexpr std::time_t kOldest = 1'000'000'000;
+    static constexpr std::time_t kYear = 365 * 24 * 3600;
+    static inline const TempTree* s_pTree = nullptr;  // the case's tree, for dialog actions
+};
+
+TEST_F(KeptCopyTest, DeleteFilesNeverRemovesTheLastCopyOfASetThatKeptOne) {
+    RunCases(
+        'E', [](const TempTree&, char drive) { return std::string(1, drive) + ":\\dup.txt"; },
+        [](const Case& c) { return c.copies; });
+}
+
+TEST_F(KeptCopyTest, MoveToTrashNeverMovesTheLastCopyOfASetThatKeptOne) {
+    TrashHome();
+    RunCases(
+        'T',
+        [](const TempTree& tree, char drive) {
+            return tree.Path(std::string(1, drive)) + "/DUP.TXT";
+        },
+        [](const Case& c) {
+            return std::to_string(c.nRemoved) + " files moved to the trash, " + c.copies + " left";
+        });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Search.h"
 #include "tests/app/list/OddTree.h"
 #include "tests/app/list/ReportRun.h"
 
@@ -155,6 +156,31 @@ TEST_F(ContentColumnTest, EachFileGetsItsSetWithinItsNameOrZeroForUniqueContent)
                   std::string::npos)
             << path;
     }
+}
+
+TEST_F(ContentColumnTest, AFileWhoseOnlyPossibleCopyCouldNotBeReadIsUnknownNotUnique) {
+    // The copy goes between the search and the comparison, in each run.
+    const ReportSearch search = [&](CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
+        m_tree.MakeFile("d/REPORT.TXT", "same bytes");
+        const bool bDone = RunSearch(doc, progress, nJobs);
+        EXPECT_EQ(::unlink(m_tree.Path("d/REPORT.TXT").c_str()), 0);
+        return bDone;
+    };
+    std::vector<std::string> options = {"--format", "tsv", "--content"};
+    for (const char* drive : {"c", "d", "e"})
+        options.push_back(m_tree.Path(drive));
+    const ReportOutcome run = RunReportWith(options, search);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::map<std::string, std::string> copies = CopiesIn(run.out);
+    for (const char* path : {"c/REPORT.TXT", "d/REPORT.TXT", "e/REPORT.TXT"})
+        EXPECT_EQ(copies.at(path), "") << path;
+    EXPECT_EQ(run.err, "3 file names found, 7 duplicated files\n1 copies in 1 sets\n");
+
+    options[1] = "json";
+    const ReportOutcome json = RunReportWith(options, search);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find(m_tree.Path("c/REPORT.TXT") + "\",\"copy\":null}\n"), std::string::npos)
+        << json.out;
 }
 
 TEST_F(ContentColumnTest, OneThreadAndTheDefaultGiveTheSameOutput) {
