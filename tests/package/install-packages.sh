@@ -11,7 +11,8 @@ set -euo pipefail
 dir=$(realpath "$1")
 packages=(veltrane veltrane-list)
 for package in "${packages[@]}"; do
-    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed'; then
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    if [[ -n $status && $status != not-installed && $status != config-files ]]; then
         echo "install-packages.sh: $package is installed here already; it is left alone" >&2
         exit 1
     fi
