@@ -40,6 +40,7 @@ remove() {
     exit $((fails > 0))
 }
 
+command -v xdg-mime >/dev/null || { echo "install-packages.sh: xdg-mime is missing (Debian: xdg-utils)" >&2; exit 1; }
 folders_before=$(xdg-mime query default inode/directory 2>&1 || true)
 trap remove EXIT
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
