@@ -5,7 +5,6 @@
 #include "app/VeltraneApp.h"
 #include "platform/os/DriveArguments.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/WindowSystemOptions.h"
 
@@ -87,7 +86,7 @@ int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
             std::cout << kUsage;
             return kExitOk;
         case CCommandLine::Action::Version:
-            std::cout << "veltrane " << GetVersionInfo().productVersion << '\n';
+            std::cout << "veltrane " VELTRANE_VERSION "\n";
             return kExitOk;
         case CCommandLine::Action::Run:
             break;

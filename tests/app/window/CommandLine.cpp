@@ -119,7 +119,7 @@ TEST_F(CommandLineTest, TheProgramAnswersWithoutADisplayAndRefusesBadArgumentsIn
         {"version after the window system's options",
          {"-platform", "xcb", "--version"},
          0,
-         "veltrane 2.0.001\n",
+         "veltrane " VELTRANE_VERSION "\n",
          ""},
         {"missing folder",
          {"c=" + Path("missing")},
