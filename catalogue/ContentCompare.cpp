@@ -21,6 +21,9 @@ constexpr auto kStepBudget = std::chrono::milliseconds(4);
 // Jobs out at most: enough to keep the workers busy between two steps of a
 // window's timer, few enough to hold little memory.
 constexpr std::size_t kJobsOut = 16384;
+// What a step reads itself when no worker started: a slice of a file, so
+// that a window's timer step stays short whatever the file's size.
+constexpr std::size_t kSliceBytes = 1 << 20;
 // Files up to this size are hashed whole at once: their ends are all of them.
 constexpr std::uint64_t kWholeAtOnce = 2 * CContentReader::kEndBlock;
 
@@ -88,6 +91,7 @@ bool CContentComparison::Step() {
     while (m_pos != nullptr && m_outbox.size() < m_pWorkers->Room() && Clock::now() < deadline)
         PlanNextGroup();
     PostFromOutbox();
+    m_pWorkers->ReadHere(kSliceBytes, deadline);
     if (m_pos == nullptr && m_groups.empty() && m_outbox.empty())
         End();
     return m_bFinished;

@@ -55,7 +55,8 @@ public:
     CContentComparison& operator=(const CContentComparison&) = delete;
 
     // Takes the workers' results, marks the groups they complete and hands
-    // out more work, for a few milliseconds at most. True once every record
+    // out more work (reads a slice of it, when no worker started), for a few
+    // milliseconds at most. True once every record
     // is decided or the comparison was cancelled; the catalogue is then no
     // longer comparing.
     bool Step();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <system_error>
 #include <utility>
 
 CContentWorkers::CContentWorkers(unsigned nWorkers, std::size_t nCapacity)
@@ -10,9 +11,14 @@ CContentWorkers::CContentWorkers(unsigned nWorkers, std::size_t nCapacity)
     // be reported, rather than in the threads.
     for (unsigned i = 0; i < std::max(1U, nWorkers); ++i)
         m_readers.push_back(std::make_unique<CContentReader>());
+    m_threads.reserve(m_readers.size());
     try {
         for (const std::unique_ptr<CContentReader>& pReader : m_readers)
             m_threads.emplace_back([this, pReader = pReader.get()] { Work(*pReader); });
+    } catch (const std::system_error&) {
+        // The system would start no more threads: the ones started read,
+        // and the readers of the others are let go (one stays for the poster).
+        m_readers.resize(std::max<std::size_t>(1, m_threads.size()));
     } catch (...) {
         Stop();
         throw;
@@ -48,7 +54,7 @@ void CContentWorkers::PostFrom(std::deque<Job>& jobs) {
     }
     jobs.erase(jobs.begin(), end);
     m_nOut += nPosted;
-    for (std::size_t i = 0; i < std::min(nPosted, m_readers.size()); ++i)
+    for (std::size_t i = 0; i < std::min(nPosted, m_threads.size()); ++i)
         m_jobPosted.notify_one();
 }
 
@@ -64,8 +70,9 @@ void CContentWorkers::TakeResults(std::vector<Done>& out) {
 
 void CContentWorkers::WaitForResult(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    m_resultReady.wait_for(lock, timeout,
-                           [this] { return !m_results.empty() || m_nOut == 0 || m_bStopping; });
+    m_resultReady.wait_for(lock, timeout, [this] {
+        return !m_results.empty() || m_nOut == 0 || m_bStopping || m_threads.empty();
+    });
 }
 
 void CContentWorkers::Cancel() {
@@ -73,6 +80,36 @@ void CContentWorkers::Cancel() {
     const std::lock_guard lock(m_mutex);
     m_nOut -= m_jobs.size();
     m_jobs.clear();
+    if (m_readingHere) {
+        m_results.push_back({m_readingHere->nTag, {}});
+        m_readingHere.reset();
+    }
+}
+
+void CContentWorkers::ReadHere(std::size_t nBytes, std::chrono::steady_clock::time_point until) {
+    if (!m_threads.empty())
+        return;
+    CContentReader& reader = *m_readers.front();
+    std::size_t nRead = 0;
+    do {
+        if (!m_readingHere) {
+            const std::lock_guard lock(m_mutex);
+            if (m_jobs.empty() || m_bCancelled)
+                return;
+            m_readingHere = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            reader.Begin(m_readingHere->request);
+            nRead += reader.Result().nBytesRead;
+        }
+        const std::uint64_t nBefore = reader.Result().nBytesRead;
+        const bool bDone = reader.Continue(nBytes - std::min(nBytes, nRead));
+        nRead += reader.Result().nBytesRead - nBefore;
+        if (bDone) {
+            const std::lock_guard lock(m_mutex);
+            m_results.push_back({m_readingHere->nTag, reader.Result()});
+            m_readingHere.reset();
+        }
+    } while (nRead < nBytes && std::chrono::steady_clock::now() < until);
 }
 
 void CContentWorkers::Work(CContentReader& reader) {
@@ -89,7 +126,7 @@ void CContentWorkers::Work(CContentReader& reader) {
             // A share of what waits, so that a few large files still go to
             // as many workers.
             const std::size_t nTaken =
-                std::clamp<std::size_t>(m_jobs.size() / m_readers.size(), 1, 16);
+                std::clamp<std::size_t>(m_jobs.size() / m_threads.size(), 1, 16);
             std::move(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(nTaken),
                       std::back_inserter(batch));
             m_jobs.erase(m_jobs.begin(), m_jobs.begin() + static_cast<std::ptrdiff_t>(nTaken));

@@ -45,6 +45,12 @@ CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAhe
         m_workerSearches.push_back(std::make_unique<CDirectorySearch>());
     if (nWorkers > 0)
         m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
+    // Workers the system would not start leave their share to the others;
+    // with none, the walk lists every directory itself. No worker reads the
+    // count before the walk hands out its first directory.
+    m_nWorkers = m_pool ? m_pool->Size() : 0;
+    if (m_nWorkers == 0)
+        m_pool.reset();
 }
 
 CReadAhead::~CReadAhead() {

@@ -41,7 +41,8 @@ CReadAheadBound ReadAheadBoundFor(unsigned nWorkers);
 // own listings.
 class CReadAhead {
 public:
-    // nWorkers 0: every listing is made on the walk's thread, when taken.
+    // nWorkers 0: every listing is made on the walk's thread, when taken;
+    // so it is too when the system starts none of them.
     // walkSearch lists on the walk's thread.
     CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {});
     ~CReadAhead();
@@ -112,7 +113,7 @@ private:
                        std::vector<CPreparedListing>& discarded);
 
     CDirectorySearch& m_walkSearch;
-    const unsigned m_nWorkers;
+    unsigned m_nWorkers;  // the workers that started
     const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;

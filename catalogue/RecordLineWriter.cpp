@@ -112,19 +112,23 @@ private:
 }  // namespace
 
 void WriteRecordLines(const RecordSource& next, std::ostream& out, unsigned nWorkers) {
-    if (nWorkers == 0) {
-        std::vector<const CFileInfo*> records;
-        std::string text;
-        while (next(records, kChunkRecords) != 0) {
-            text.clear();
-            AppendLines(records, text);
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            records.clear();
+    if (nWorkers > 0) {
+        CChunkRing ring(next, nWorkers);
+        const CWorkerPool pool(nWorkers, [&](std::stop_token stop) { ring.Work(stop); });
+        // With no worker started, nothing has been taken from next yet: the
+        // lines are made here instead.
+        if (pool.Size() > 0) {
+            ring.WriteAll(out);
+            ring.End();
+            return;
         }
-        return;
     }
-    CChunkRing ring(next, nWorkers);
-    const CWorkerPool pool(nWorkers, [&](std::stop_token stop) { ring.Work(stop); });
-    ring.WriteAll(out);
-    ring.End();
+    std::vector<const CFileInfo*> records;
+    std::string text;
+    while (next(records, kChunkRecords) != 0) {
+        text.clear();
+        AppendLines(records, text);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        records.clear();
+    }
 }

@@ -17,5 +17,6 @@ using RecordSource =
 // of chunks ahead of the writing, and written on the calling thread as each
 // chunk is done: a list of a million lines is mostly cache misses on its
 // records, which many threads wait out together. The records are fetched on
-// the calling thread; the workers only read them.
+// the calling thread; the workers only read them. When the system starts
+// no worker, the lines are made on the calling thread.
 void WriteRecordLines(const RecordSource& next, std::ostream& out, unsigned nWorkers);

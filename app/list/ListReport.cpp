@@ -52,7 +52,7 @@ constexpr std::string_view kUsage =
     "                   column copy to tsv and json: the set of identical files\n"
     "                   within the name, 0 for content unique in it, empty (tsv)\n"
     "                   or null (json) when unknown\n"
-    "  --jobs N         worker threads for the search and the comparison, 1 or more\n"
+    "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
     "                   the list only when --format is given\n"

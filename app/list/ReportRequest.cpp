@@ -48,10 +48,19 @@ ListFormat ParseFormat(const std::string& text) {
     throw CUsageError("unknown format '" + text + "' (lines, tsv, json or paths0)");
 }
 
+// As many threads as the window's Jobs= takes at most: past it, threads cost
+// memory and start-up time and read nothing faster.
+constexpr unsigned kMostJobs = 1024;
+
 unsigned ParseJobs(const std::string& text) {
     unsigned n = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, n);
+    const bool bDigits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (bDigits && (error == std::errc::result_out_of_range || n > kMostJobs)) {
+        throw CUsageError("--jobs is at most " + std::to_string(kMostJobs) + ", not '" + text +
+                          "'");
+    }
     if (text.empty() || error != std::errc() || stop != end || n == 0)
         throw CUsageError("--jobs needs a whole number of 1 or more, not '" + text + "'");
     return n;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <new>
 
 #include "platform/os/DirectoryDescriptor.h"
@@ -27,22 +28,6 @@ struct CContentReader::HashState {
 };
 
 namespace {
-
-// A descriptor closed when it goes.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : m_fd(fd) {}
-    ~OpenFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int Fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Whether a failed open means the file is no longer there as it was found
 // (gone, replaced by a link or by something that is not a file), rather
@@ -79,38 +64,71 @@ bool ReadAt(int fd, unsigned char* pBuffer, std::size_t length, std::uint64_t of
 
 CContentReader::CContentReader() : m_buffer(kBufferSize), m_pState(std::make_unique<HashState>()) {}
 
-CContentReader::~CContentReader() = default;
+CContentReader::~CContentReader() {
+    CloseFile();
+}
 
 CContentResult CContentReader::Read(const CContentRequest& request,
                                     const std::function<bool()>& keepGoing) {
-    CContentResult result;
-    result.outcome = Outcome::changed;
+    Begin(request);
+    while (!Continue(std::numeric_limits<std::size_t>::max(), keepGoing)) {
+    }
+    return m_result;
+}
+
+void CContentReader::Begin(const CContentRequest& request) {
+    CloseFile();
+    m_result = {};
+    m_result.outcome = Outcome::changed;
+    m_bDone = true;
+    m_identity = request.identity;
     const CDirectoryDescriptor dir(request.directory.path,
                                    CDirectoryDescriptor::LastComponent::noFollow);
     struct stat dirStatus;
     if (!IsEntryName(request.name) || !dir.IsStill(request.directory, dirStatus))
-        return result;
+        return;
     // Non-blocking, so that a pipe put in the file's place cannot hold the
     // reader; it has no effect on a regular file.
-    const OpenFile file(::openat(dir.Fd(), request.name.c_str(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Fd() < 0) {
-        result.outcome = IsGoneOrReplaced(errno) ? Outcome::changed : Outcome::unreadable;
-        return result;
+    m_fd = ::openat(dir.Fd(), request.name.c_str(),
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_result.outcome = IsGoneOrReplaced(errno) ? Outcome::changed : Outcome::unreadable;
+        return;
     }
-    if (!IsStillFound(file.Fd(), request.identity))
-        return result;
-    const std::uint64_t size = request.identity.size;
-    Outcome outcome = Outcome::read;
-    if (request.extent == ContentExtent::ends) {
-        outcome = HashEnds(file.Fd(), size, result);
-    } else if (request.extent == ContentExtent::whole) {
-        outcome = HashWhole(file.Fd(), size, keepGoing, result);
+    if (!IsStillFound(m_fd, m_identity)) {
+        CloseFile();
+        return;
     }
-    if (outcome == Outcome::read && !IsStillFound(file.Fd(), request.identity))
+    if (request.extent == ContentExtent::whole) {
+        ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        XXH3_128bits_reset(m_pState->pState);
+        m_bDone = false;
+        return;
+    }
+    Finish(request.extent == ContentExtent::ends ? HashEnds(m_fd, m_identity.size, m_result)
+                                                 : Outcome::read);
+}
+
+bool CContentReader::Continue(std::size_t nBytes, const std::function<bool()>& keepGoing) {
+    if (!m_bDone) {
+        if (const std::optional<Outcome> outcome = HashMore(nBytes, keepGoing))
+            Finish(*outcome);
+    }
+    return m_bDone;
+}
+
+void CContentReader::Finish(Outcome outcome) {
+    if (outcome == Outcome::read && !IsStillFound(m_fd, m_identity))
         outcome = Outcome::changed;
-    result.outcome = outcome;
-    return result;
+    m_result.outcome = outcome;
+    m_bDone = true;
+    CloseFile();
+}
+
+void CContentReader::CloseFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 Outcome CContentReader::HashEnds(int fd, std::uint64_t size, CContentResult& result) {
@@ -131,31 +149,31 @@ Outcome CContentReader::HashEnds(int fd, std::uint64_t size, CContentResult& res
     return Outcome::read;
 }
 
-Outcome CContentReader::HashWhole(int fd, std::uint64_t size,
-                                  const std::function<bool()>& keepGoing, CContentResult& result) {
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    XXH3_128bits_reset(m_pState->pState);
-    std::uint64_t total = 0;
-    for (;;) {
+std::optional<Outcome> CContentReader::HashMore(std::size_t nBytes,
+                                                const std::function<bool()>& keepGoing) {
+    const std::uint64_t size = m_identity.size;
+    std::size_t nThisTime = 0;
+    while (nThisTime < nBytes) {
         if (keepGoing && !keepGoing())
             return Outcome::cancelled;
-        const ssize_t got = ::read(fd, m_buffer.data(), m_buffer.size());
+        const ssize_t got = ::read(m_fd, m_buffer.data(), m_buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return Outcome::unreadable;
-        if (got == 0)
-            break;
-        total += static_cast<std::uint64_t>(got);
-        result.nBytesRead = total;
+        if (got == 0) {
+            if (m_result.nBytesRead != size)
+                return Outcome::changed;
+            const XXH128_hash_t hash = XXH3_128bits_digest(m_pState->pState);
+            m_result.digest = {hash.low64, hash.high64};
+            return Outcome::read;
+        }
+        nThisTime += static_cast<std::size_t>(got);
+        m_result.nBytesRead += static_cast<std::uint64_t>(got);
         // A file that grows while it is read is not the one found.
-        if (total > size)
+        if (m_result.nBytesRead > size)
             return Outcome::changed;
         XXH3_128bits_update(m_pState->pState, m_buffer.data(), static_cast<std::size_t>(got));
     }
-    if (total != size)
-        return Outcome::changed;
-    const XXH128_hash_t hash = XXH3_128bits_digest(m_pState->pState);
-    result.digest = {hash.low64, hash.high64};
-    return Outcome::read;
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ struct CContentResult {
 // Reads and hashes files, one at a time, through a buffer of its own. Each
 // file is opened without following a link, relative to its directory opened
 // the same way, and checked against the identity the search found before
-// and after its bytes are read.
+// and after its bytes are read. A file is read whole at once (Read), or in
+// slices (Begin, then Continue until it says the result is ready), for a
+// thread that must not be held long.
 class CContentReader {
 public:
     static constexpr std::size_t kEndBlock = 4096;  // bytes at each end, for ContentExtent::ends
@@ -65,14 +68,30 @@ public:
     CContentResult Read(const CContentRequest& request,
                         const std::function<bool()>& keepGoing = {});
 
+    // Opens and checks the file and reads what needs no more than its ends;
+    // a file read whole waits for Continue. Drops a read begun before.
+    void Begin(const CContentRequest& request);
+    // Reads on, up to about nBytes more (a buffer at least); true once the
+    // result is ready.
+    bool Continue(std::size_t nBytes, const std::function<bool()>& keepGoing = {});
+    // The read's result once Continue says it is ready; its bytes read so far before.
+    const CContentResult& Result() const { return m_result; }
+
 private:
     struct HashState;
 
     CContentResult::Outcome HashEnds(int fd, std::uint64_t size, CContentResult& result);
-    CContentResult::Outcome HashWhole(int fd, std::uint64_t size,
-                                      const std::function<bool()>& keepGoing,
-                                      CContentResult& result);
+    // Reads up to nBytes more of the file read whole; nothing while it is not done.
+    std::optional<CContentResult::Outcome> HashMore(std::size_t nBytes,
+                                                    const std::function<bool()>& keepGoing);
+    // Ends the read: the result says outcome, checked once more against the identity.
+    void Finish(CContentResult::Outcome outcome);
+    void CloseFile();
 
     std::vector<unsigned char> m_buffer;
     std::unique_ptr<HashState> m_pState;
+    int m_fd = -1;  // the file being read, owned
+    CFileIdentity m_identity;
+    CContentResult m_result;
+    bool m_bDone = true;
 };

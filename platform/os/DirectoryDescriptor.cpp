@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,13 @@ CDirectoryDescriptor::CDirectoryDescriptor(const std::string& path, LastComponen
     if (m_fd < 0 && errno == ENAMETOOLONG)
         m_fd = OpenInSteps(path, flags, lastFlags);
 }
+
+CDirectoryDescriptor::CDirectoryDescriptor(const CDirectoryDescriptor& parent,
+                                           const std::string& name)
+    : m_fd(::openat(parent.Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+
+CDirectoryDescriptor::CDirectoryDescriptor(CDirectoryDescriptor&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)) {}
 
 bool CDirectoryDescriptor::IsStill(const CNativeDirectory& dir, struct stat& st) const {
     return m_fd >= 0 && ::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == dir.device &&

@@ -18,7 +18,11 @@ public:
     // symbolic link as the last component is refused. Invalid on failure,
     // with errno set.
     CDirectoryDescriptor(const std::string& path, LastComponent last);
+    // Opens name in the open directory parent the same way, never following
+    // a link. Invalid on failure, with errno set.
+    CDirectoryDescriptor(const CDirectoryDescriptor& parent, const std::string& name);
     ~CDirectoryDescriptor();
+    CDirectoryDescriptor(CDirectoryDescriptor&& other) noexcept;
     CDirectoryDescriptor(const CDirectoryDescriptor&) = delete;
     CDirectoryDescriptor& operator=(const CDirectoryDescriptor&) = delete;
 

@@ -1,14 +1,12 @@
 #include "platform/os/DriveTable.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +14,7 @@
 
 #include "platform/core/ProfileFile.h"
 #include "platform/core/Text.h"
+#include "platform/os/MountInfo.h"
 
 namespace {
 
@@ -50,14 +49,6 @@ constexpr std::array<std::string_view, 32> kNeverDiskTypes = {
     "fuse.lxcfs",    "fuse.gvfsd-fuse",
     "fuse.snapfuse", "fuse.gvfs-fuse-daemon"};
 
-// One line of mountinfo, the fields that matter here.
-struct CMount {
-    std::string device;  // "major:minor"
-    std::string mountPoint;
-    std::string type;
-    std::string source;
-};
-
 // What the live system can tell about mounts beyond their text; empty
 // functions when there is only the text.
 struct CMountProbe {
@@ -74,7 +65,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool IsDisk(const CMount& mount) {
+bool IsDisk(const CMountEntry& mount) {
     if (IsOneOf(mount.type, kNeverDiskTypes))
         return false;
     if (StartsWith(mount.source, "/dev/"))
@@ -87,41 +78,6 @@ bool IsDisk(const CMount& mount) {
 // A source that names one filesystem; "none" names many.
 bool IsIdentifyingSource(std::string_view source) {
     return !source.empty() && source != "none";
-}
-
-// A mountinfo field with its octal escapes ("\040" for a space) decoded.
-std::string Unescaped(std::string_view field) {
-    const auto isOctal = [&](std::size_t at) { return field[at] >= '0' && field[at] <= '7'; };
-    std::string text;
-    text.reserve(field.size());
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && isOctal(i + 1) && isOctal(i + 2) &&
-            isOctal(i + 3)) {
-            text.push_back(static_cast<char>((field[i + 1] - '0') << 6 | (field[i + 2] - '0') << 3 |
-                                             (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            text.push_back(field[i]);
-        }
-    }
-    return text;
-}
-
-// "id parent major:minor root mountpoint options [optional...] - type source superoptions"
-std::optional<CMount> ParseMountLine(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t pos = 0; pos < line.size();) {
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
-        if (end > pos)
-            fields.push_back(line.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    const auto separator = std::find(fields.begin() + std::min<std::size_t>(6, fields.size()),
-                                     fields.end(), std::string_view("-"));
-    if (fields.end() - separator < 3)
-        return std::nullopt;
-    return CMount{std::string(fields[2]), Unescaped(fields[4]), Unescaped(separator[1]),
-                  Unescaped(separator[2])};
 }
 
 // The last component of a path, without trailing slashes; empty for "/".
@@ -144,7 +100,7 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
-std::optional<std::string> LabelOf(const CMount& mount, const Labels& labels,
+std::optional<std::string> LabelOf(const CMountEntry& mount, const Labels& labels,
                                    const CMountProbe& probe) {
     const auto find = [&](const std::string& device) -> std::optional<std::string> {
         for (const auto& [labelDevice, label] : labels) {
@@ -164,10 +120,10 @@ CDriveTable DrivesOfMounts(std::string_view mountInfo, const Labels& labels,
                            const CMountProbe& probe) {
     // One mount per mount point, the last one mounted there (the one seen),
     // in mount-point order.
-    std::map<std::string, CMount> mounts;
+    std::map<std::string, CMountEntry> mounts;
     for (std::size_t pos = 0; pos < mountInfo.size();) {
         const std::size_t end = std::min(mountInfo.find('\n', pos), mountInfo.size());
-        if (auto mount = ParseMountLine(mountInfo.substr(pos, end - pos))) {
+        if (auto mount = ParseMountInfoLine(mountInfo.substr(pos, end - pos))) {
             std::string point = mount->mountPoint;
             mounts.insert_or_assign(std::move(point), std::move(*mount));
         }
@@ -176,12 +132,12 @@ CDriveTable DrivesOfMounts(std::string_view mountInfo, const Labels& labels,
 
     std::set<std::string> devices;
     std::set<std::string> sources;
-    const auto take = [&](const CMount& mount) {
+    const auto take = [&](const CMountEntry& mount) {
         devices.insert(mount.device);
         if (IsIdentifyingSource(mount.source))
             sources.insert(mount.source);
     };
-    const auto isTaken = [&](const CMount& mount) {
+    const auto isTaken = [&](const CMountEntry& mount) {
         return devices.count(mount.device) != 0 ||
                (IsIdentifyingSource(mount.source) && sources.count(mount.source) != 0);
     };
@@ -211,24 +167,6 @@ CDriveTable DrivesOfMounts(std::string_view mountInfo, const Labels& labels,
             {letter++, point, LabelIn83Form(label ? *label : std::string(LastComponentOf(point)))});
     }
     return CDriveTable(std::move(drives));
-}
-
-std::string ReadWholeText(const char* path) {
-    std::string text;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    char buffer[16384];
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
 }
 
 std::string RealPath(const std::string& path) {
@@ -286,8 +224,7 @@ bool IsDirectory(const std::string& path) {
 
 // The drives of the filesystems mounted now.
 CDriveTable MountedDrives() {
-    return DrivesOfMounts(ReadWholeText("/proc/self/mountinfo"), SystemLabels(),
-                          CMountProbe{IsDirectory, RealPath});
+    return DrivesOfMounts(ReadMountInfo(), SystemLabels(), CMountProbe{IsDirectory, RealPath});
 }
 
 bool IsSameDirectory(const std::string& a, const std::string& b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,17 @@ struct CTrashOutcome {
     std::string reason;  // for failed: the system's words, in UTF-8
 };
 
-// Moves the file name in dir to the user's trash as the freedesktop.org
-// Trash specification lays it down (the home trash, or the trash of the
-// file's own volume), provided dir and the file are still what the search
-// found and the file is not read-only, by the same rules as RemoveFoundFile.
-// Never follows a link, never moves a directory, and never deletes the file
-// when the move fails.
+// Moves the file name in dir to the user's trash, with the record that lets
+// it be restored, provided dir and the file are still what the search found
+// and the file is not read-only, by the same rules as RemoveFoundFile. The
+// file moved is the one checked: it is moved out of the directory opened for
+// the check, never looked up again by its path. The trash is the home trash
+// for a file on its filesystem, else the one at the top of the file's mount;
+// a file that no trash on its own mount can take stays where it is (failed),
+// since moving it elsewhere would mean copying it. Never follows a link,
+// never moves a directory, and never deletes the file when the move fails.
+// beforeMove, when given, runs after the check and before the move (tests
+// change the tree there).
 CTrashOutcome MoveFoundFileToTrash(const CNativeDirectory& dir, std::string_view name,
-                                   const CFileIdentity& identity);
+                                   const CFileIdentity& identity,
+                                   const std::function<void()>& beforeMove = {});

@@ -2,11 +2,15 @@
 
 #include <sched.h>
 
+#include <system_error>
+
 CWorkerPool::CWorkerPool(unsigned nWorkers, const std::function<void(std::stop_token)>& body) {
     m_threads.reserve(nWorkers);
     try {
         for (unsigned i = 0; i < nWorkers; ++i)
             m_threads.emplace_back(body);
+    } catch (const std::system_error&) {
+        // The system would start no more threads; the ones started go on.
     } catch (...) {
         // The workers already started are stopped and joined as they go.
         RequestStop();

@@ -11,11 +11,16 @@
 // it must return soon after a stop is requested.
 class CWorkerPool {
 public:
+    // Starts up to nWorkers workers: as many as the system lets this process
+    // start (a limit on the user's processes, or on threads, stops it short),
+    // none at worst. The owner goes on with Size() workers, so that a
+    // shortage of threads never fails the work, only slows it.
     CWorkerPool(unsigned nWorkers, const std::function<void(std::stop_token)>& body);
     ~CWorkerPool();
     CWorkerPool(const CWorkerPool&) = delete;
     CWorkerPool& operator=(const CWorkerPool&) = delete;
 
+    // The workers that started.
     unsigned Size() const { return static_cast<unsigned>(m_threads.size()); }
     // Asks every worker to stop, without waiting for them.
     void RequestStop();

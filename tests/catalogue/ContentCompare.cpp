@@ -16,6 +16,8 @@
 #include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/os/DriveTable.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ProcessLimit.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -318,6 +320,59 @@ TEST_P(ContentCompareTest, CancelKeepsTheMarksDecidedAndTheRestAreNotCompared) {
     EXPECT_EQ(comparison.Counts().nFilesDone, 2);
     EXPECT_EQ(HighlightCopies(m_doc), 1) << "files not compared are no copies";
     EXPECT_FALSE(Row("c:\\a\\B.DAT")->m_bHighlighted || Row("c:\\b\\B.DAT")->m_bHighlighted);
+}
+
+// Where the system starts no worker, the catalogue's thread reads the files
+// itself, a slice of one in each step, so that a window's timer step stays
+// short; with one worker it goes on with that one. Either way the marks
+// are those of a comparison with every worker.
+TEST(ContentCompare, WithoutWorkersEachStepReadsOnlyASliceOfAFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kProcessLimitNeedsRoot;
+    constexpr off_t kSize = off_t{16} << 20;
+    TempTree tree;
+    tree.SetMode("", 0755);  // for the user the child becomes
+    for (const char* dir : {"a", "b"}) {
+        tree.MakeDir(dir);
+        const int fd = ::open(tree.Path(std::string(dir) + "/BIG.BIN").c_str(),
+                              O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_SYS_OK(fd);
+        ASSERT_SYS_OK(::ftruncate(fd, kSize));
+        ::close(fd);
+        tree.MakeFile(std::string(dir) + "/SMALL.TXT", dir);
+    }
+    for (const rlim_t nProcesses : {1, 2}) {
+        EXPECT_CHILD_OK(RunInChild([&] { return BecomeAnUnusedUserWithProcesses(nProcesses); },
+                                   [&]() -> std::string {
+                                       CVeltraneDoc doc;
+                                       BindDrives(CDriveTable({{'c', tree.Root(), {}}}));
+                                       doc.m_strDrives = "c\n";
+                                       doc.m_bDrivesChosen = true;
+                                       SilentProgress progress;
+                                       if (!RunSearch(doc, progress, 4))
+                                           return "the search failed";
+                                       CContentComparison comparison(doc, {4});
+                                       int nSteps = 0;
+                                       while (!comparison.Step()) {
+                                           ++nSteps;
+                                           comparison.WaitForWork(std::chrono::milliseconds(10));
+                                       }
+                                       // Both files are read whole: a step that read more than a
+                                       // few megabytes would need fewer steps.
+                                       if (nProcesses == 1 && nSteps < 2 * kSize / (4 << 20))
+                                           return std::to_string(nSteps) + " steps read 32 MB";
+                                       const std::vector<std::string> marks = {
+                                           ContentMarkText(*RowOf(doc, "c:\\a\\BIG.BIN")),
+                                           ContentMarkText(*RowOf(doc, "c:\\b\\BIG.BIN")),
+                                           ContentMarkText(*RowOf(doc, "c:\\a\\SMALL.TXT")),
+                                           ContentMarkText(*RowOf(doc, "c:\\b\\SMALL.TXT"))};
+                                       if (marks != std::vector<std::string>{"=1", "=1", "", ""})
+                                           return "marks " + marks[0] + marks[1] + marks[2] +
+                                                  marks[3];
+                                       return "";
+                                   }))
+            << nProcesses << " processes";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ContentCompareTest, ::testing::Values(1U, 4U),

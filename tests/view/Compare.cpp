@@ -26,9 +26,8 @@ namespace {
 constexpr int kPatienceMs = 20000;
 constexpr int kComparePopup = 2;
 
-// The trash of this test program. The library learns the user's directories
-// once per process, so every test here moves files into this one home, set
-// before the first move and removed when the program ends.
+// The trash of this test program: every test here moves files into this one
+// home, set before the first move and removed when the program ends.
 const TempTree& TrashHome() {
     static const TempTree home;
     static const bool bSet = [] {

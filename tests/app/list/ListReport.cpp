@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include "catalogue/Search.h"
 #include "platform/core/FileException.h"
 #include "tests/app/list/ReportRun.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ProcessLimit.h"
 #include "tests/support/TempTree.h"
 
 namespace {
@@ -113,6 +116,53 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
             << c.fault << ": " << run.err;
         EXPECT_EQ(run.err.rfind("veltrane-list: ", 0), 0u) << c.fault << ": " << run.err;
+    }
+}
+
+TEST_F(ListReportTest, MoreThreadsThanTheWindowTakesAreRefused) {
+    const std::string one = m_tree.Path("one");
+    for (const char* jobs : {"1025", "40000", "99999999999999999999"}) {
+        const ReportOutcome run = RunReport({"--jobs", jobs, one});
+        EXPECT_EQ(run.status, 2) << jobs;
+        // As every bad command line, it ends in the pointer to --help.
+        EXPECT_EQ(run.err, "veltrane-list: --jobs is at most 1024, not '" + std::string(jobs) +
+                               "' (see veltrane-list --help)\n");
+    }
+    EXPECT_EQ(RunReport({"--jobs=1024", one}).status, 0);
+}
+
+// Threads the system will not start (a user's process limit) slow the
+// search and the comparison down and change nothing else, down to the
+// calling thread alone.
+TEST_F(ListReportTest, WorkersThatCannotStartLeaveTheOutputAsItIs) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << kProcessLimitNeedsRoot;
+    m_tree.SetMode("", 0755);  // for the user the child becomes
+    for (int i = 0; i < 400; ++i)
+        m_tree.MakeFile(
+            "two/MANY/D" + std::to_string(i % 20) + "/F" + std::to_string(i % 90) + ".TXT",
+            std::string(static_cast<std::size_t>(i % 3), 'x'));
+    const std::vector<std::string> plain = {"--content", "--format", "tsv", m_tree.Path("one"),
+                                            m_tree.Path("two")};
+    std::vector<std::string> oneThread = plain;
+    oneThread.insert(oneThread.begin(), {"--jobs", "1"});
+    const ReportOutcome expected = RunReport(oneThread);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    for (const rlim_t nProcesses : {1, 2, 8}) {
+        for (const char* jobs : {"--jobs=2", "--jobs=8", ""}) {
+            std::vector<std::string> args = plain;
+            if (*jobs != '\0')
+                args.insert(args.begin(), jobs);
+            EXPECT_CHILD_OK(RunInChild(
+                [&] { return BecomeAnUnusedUserWithProcesses(nProcesses); },
+                [&]() -> std::string {
+                    const ReportOutcome run = RunReport(args);
+                    if (run.status != 0)
+                        return "exit " + std::to_string(run.status) + ": " + run.err;
+                    return run.out == expected.out && run.err == expected.err ? "" : "another list";
+                }))
+                << nProcesses << " processes, " << jobs;
+        }
     }
 }
 
