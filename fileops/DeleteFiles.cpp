@@ -43,7 +43,7 @@ Answer Confirm(UINT nIDTemplate, const std::string& strFullPath, bool& bYesToAll
 }
 
 void ReportRefused(const std::string& strFullPath) {
-    AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
+    AfxMessageBox("This is a read-only file or file not found:\n" + EscapeUnprintable(strFullPath),
                   MB_OK | MB_ICONINFORMATION);
 }
 
@@ -84,7 +84,7 @@ bool MoveToTrash(const CFileInfo& record, const CFileIdentity& identity,
             break;
     }
     AfxMessageBox("This file could not be moved to the trash and was left where it is:\n" +
-                      strFullPath + "\n" + outcome.reason,
+                      EscapeUnprintable(strFullPath) + "\n" + outcome.reason,
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

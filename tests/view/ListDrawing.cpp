@@ -291,4 +291,62 @@ TEST_F(ListDrawingTest, PrintingDrawsWithThePrintersMetricsAndSetsNoScrollSizes)
     EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0}));
 }
 
+TEST_F(ListDrawingTest, UnprintableBytesShowEscapedAfterTheCaseChangeAndAreMeasuredAsShown) {
+    struct Case {
+        const char* fault;
+        std::string name;
+        std::string shown;
+        int xDate;  // in average widths
+    };
+    const Case cases[] = {
+        {"line feed", "new\nline.txt", "NEW\\x0aLINE.TXT", 20},
+        {"carriage return", "cr\r.txt", "CR\\x0d.TXT", 20},
+        {"tab", "a\tb.txt", "A\\x09B.TXT", 20},
+        {"escape sequence", "\x1b[2J.txt", "\\x1b[2J.TXT", 20},
+        {"invalid UTF-8, its hex in lower case", "caf\xe9.txt", "CAF\\xe9.TXT", 20},
+        {"a short name whose escapes pass twelve characters widens the column",
+         "\x1b\x1b\x1b\x1b\x1b.txt", "\\x1b\\x1b\\x1b\\x1b\\x1b.TXT", 25},
+        {"a longer name is measured with its escapes", "new\nline\ttab.txt",
+         "NEW\\x0aLINE\\x09TAB.TXT", 23},
+    };
+    const std::string directory = "d:\\New\nLine\\";
+    for (const bool bPrinting : {false, true}) {
+        for (const Case& c : cases) {
+            Document()->EmptyCatalogue();
+            FileNames({c.name}, {"c:\\", directory});
+            Document()->UpdateAllViews(nullptr);
+            RecordingScreen dc;
+            dc.SetPrinting(bPrinting);
+            View()->OnDraw(&dc);
+            const std::vector<Row>& texts = dc.TextOuts();
+            ASSERT_EQ(texts.size(), 8u) << c.fault;
+            std::vector<std::string> directories;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_EQ(texts[i].point.y, i < 4 ? 0 : kRowHeight) << c.fault << ": text " << i;
+                if (i % 4 == 0) {
+                    EXPECT_EQ(texts[i].text, c.shown) << c.fault;
+                } else if (i % 4 == 1) {
+                    EXPECT_EQ(texts[i].point.x, c.xDate * kCharWidth) << c.fault;
+                } else if (i % 4 == 3) {
+                    directories.push_back(texts[i].text);
+                }
+            }
+            std::sort(directories.begin(), directories.end());
+            EXPECT_EQ(directories, (std::vector<std::string>{"c:\\", "d:\\new\\x0aline\\"}))
+                << c.fault;
+            EXPECT_EQ(Record(0).m_strName, c.name) << "the record keeps its bytes";
+        }
+    }
+}
+
+TEST_F(ListDrawingTest, TheTooltipOfAShortenedNameShowsItEscaped) {
+    const std::string name = std::string(60, 'n') + "\n.txt";
+    FilePairs({name});
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    ASSERT_NE(dc.TextOuts()[0].text, AnsiUpperCopy(name)) << "shortened";
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{3, kRowHeight / 2}),
+              std::string(60, 'N') + "\\x0a.TXT");
+}
+
 }  // namespace
