@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "platform/core/Text.h"
+#include "platform/ui/ImageDC.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/SimulatedInput.h"
 #include "tests/support/program/ProgramTest.h"
@@ -29,6 +33,12 @@ public:
     }
 };
 
+// A picture of the list: an image, and where its list starts in it.
+struct ListPicture {
+    std::unique_ptr<CImageDC> image;
+    int yList = 0;  // pixels
+};
+
 class ListDrawingTest : public ProgramTest {
 protected:
     // The names given, each in c:\ and d:\dos\, dated 1994-12-31 23:59, 1536 bytes.
@@ -47,6 +57,11 @@ protected:
     // first row highlighted, a second pair unknown and unique. The marks must
     // stand in the three average widths before the date, at nDateWidths.
     void ExpectMarksBeforeTheDate(const std::vector<std::string>& names, int nDateWidths);
+    // Each row highlighted in turn against none, its cells in crCell: what
+    // changes lies in the row's own band, and each of its four cells shows
+    // its text.
+    void ExpectEveryRowInItsBand(const std::function<ListPicture()>& picture, double scale,
+                                 COLORREF crCell, const std::string& where);
 };
 
 using Row = CRecordingDC::TextOutRecord;
@@ -347,6 +362,102 @@ TEST_F(ListDrawingTest, TheTooltipOfAShortenedNameShowsItEscaped) {
     ASSERT_NE(dc.TextOuts()[0].text, AnsiUpperCopy(name)) << "shortened";
     EXPECT_EQ(SimulateToolTip(View(), CPoint{3, kRowHeight / 2}),
               std::string(60, 'N') + "\\x0a.TXT");
+}
+
+int Brightness(COLORREF pixel) {
+    return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3;
+}
+
+// The first and last lines of pixels where two pictures differ; -1 for none.
+std::pair<int, int> DifferingLines(const CImageDC& a, const CImageDC& b) {
+    int yFirst = -1;
+    int yLast = -1;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                yFirst = yFirst < 0 ? y : yFirst;
+                yLast = y;
+                break;
+            }
+        }
+    }
+    return {yFirst, yLast};
+}
+
+// The cells of a highlighted row in its band of lines: runs of columns that
+// hold the cell's colour, each counted when the text's colour shows in it.
+struct Cells {
+    int nCells = 0;
+    int nWithText = 0;
+};
+
+Cells CellsOfBand(const CImageDC& image, int yTop, int yBottom, COLORREF crCell) {
+    Cells cells;
+    bool bInCell = false;
+    bool bText = false;
+    // The band's edge lines may be shared with the next row at a fractional scale.
+    for (int x = 0; x <= image.Width(); ++x) {
+        bool bCell = false;
+        bool bTextHere = false;
+        for (int y = yTop + 1; x < image.Width() && y < yBottom - 1; ++y) {
+            const COLORREF pixel = image.GetPixel(x, y);
+            bCell = bCell || pixel == crCell;
+            bTextHere = bTextHere || std::abs(Brightness(pixel) - Brightness(crCell)) > 96;
+        }
+        if (bCell && !bInCell)
+            bText = false;
+        bText = bText || (bCell && bTextHere);
+        if (!bCell && bInCell) {
+            ++cells.nCells;
+            cells.nWithText += bText ? 1 : 0;
+        }
+        bInCell = bCell;
+    }
+    return cells;
+}
+
+void ListDrawingTest::ExpectEveryRowInItsBand(const std::function<ListPicture()>& picture,
+                                              double scale, COLORREF crCell,
+                                              const std::string& where) {
+    const int nRows = Document()->m_listDuplicates.GetCount();
+    auto highlightOnly = [&](int nRow) {
+        for (int i = 0; i < nRows; ++i)
+            Record(i).m_bHighlighted = i == nRow;
+    };
+    highlightOnly(-1);
+    const ListPicture plain = picture();
+    const int nHeight = View()->m_tm.tmHeight;
+    ASSERT_GT(nHeight, 0);
+    for (int nRow = 0; nRow < nRows; ++nRow) {
+        highlightOnly(nRow);
+        const ListPicture lit = picture();
+        const int yTop = plain.yList + static_cast<int>(std::floor(nRow * nHeight * scale));
+        const int yBottom = plain.yList + static_cast<int>(std::ceil((nRow + 1) * nHeight * scale));
+        const auto [yFirst, yLast] = DifferingLines(*plain.image, *lit.image);
+        const std::string row = where + ", row " + std::to_string(nRow);
+        EXPECT_GE(yFirst, yTop) << row << " reaches above its band";
+        EXPECT_LT(yLast, yBottom) << row << " reaches below its band";
+        const Cells cells = CellsOfBand(*lit.image, yTop, yBottom, crCell);
+        EXPECT_EQ(cells.nCells, 4) << row;
+        EXPECT_EQ(cells.nWithText, cells.nCells) << row << ": a cell without its text";
+        if (HasFailure()) {
+            lit.image->SaveAsPng(::testing::TempDir() + "row-band.png");
+            break;
+        }
+    }
+    highlightOnly(-1);
+}
+
+TEST_F(ListDrawingTest, EveryScriptStandsInItsRowBandAtEveryScale) {
+    FilePairs(NineScriptNames());
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        auto picture = [&] {
+            ListPicture shot{std::make_unique<CImageDC>(640, 400, false, scale), 0};
+            View()->OnDraw(shot.image.get());
+            return shot;
+        };
+        ExpectEveryRowInItsBand(picture, scale, RGB(0, 0, 0), "scale " + std::to_string(scale));
+    }
 }
 
 }  // namespace
