@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QRawFont>
 #include <QWidget>
 #include <algorithm>
@@ -105,6 +106,10 @@ QSize LogicalSize(const QPaintDevice* pDevice) {
         nType == QInternal::Image || nType == QInternal::Pixmap ? pDevice->devicePixelRatio() : 1.0;
     return QSize(static_cast<int>(std::ceil(pDevice->width() / scale)),
                  static_cast<int>(std::ceil(pDevice->height() / scale)));
+}
+
+COLORREF ToColorRef(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
 }
 
 // Only the raster engine (the screen, images) takes the glyphs straight: a
@@ -302,7 +307,13 @@ void CDC::LPtoDP(CRect* lpRect) const {
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) {
-    auto* pPainter = new QPainter(FromHandle<QWidget>(pWnd->GetSafeHwnd()));
+    auto* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    // The window's own colours, those its background is erased with: the
+    // desktop's window and window-text colours for a view.
+    const QPalette& palette = pWidget->palette();
+    SetTextColor(ToColorRef(palette.color(pWidget->foregroundRole())));
+    SetBkColor(ToColorRef(palette.color(pWidget->backgroundRole())));
+    auto* pPainter = new QPainter(pWidget);
     const CRect& paint = pWnd->PaintRect();
     pPainter->setClipRect(QRect(paint.left, paint.top, paint.Width(), paint.Height()));
     m_hDC = ToHandle<HDC>(pPainter);

@@ -74,7 +74,9 @@ private:
 };
 
 // The device context of a window's WM_PAINT: draws on the window, clipped to
-// the part being repainted.
+// the part being repainted, in the window's colours (for a view the
+// desktop's window-text on window colour) where other device contexts start
+// with black on white.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);

@@ -10,9 +10,11 @@
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "platform/core/Text.h"
+#include "platform/doc/AfxRes.h"
 #include "platform/ui/ImageDC.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/SimulatedInput.h"
+#include "platform/ui/SysColors.h"
 #include "tests/support/program/ProgramTest.h"
 
 namespace {
@@ -458,6 +460,65 @@ TEST_F(ListDrawingTest, EveryScriptStandsInItsRowBandAtEveryScale) {
         };
         ExpectEveryRowInItsBand(picture, scale, RGB(0, 0, 0), "scale " + std::to_string(scale));
     }
+}
+
+// The desktop's colours changed for a test and given back after it.
+class DesktopColours {
+public:
+    DesktopColours(COLORREF crWindow, COLORREF crWindowText)
+        : m_old{GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)} {
+        const COLORREF colours[] = {crWindow, crWindowText};
+        EXPECT_TRUE(SetSysColors(2, kIndexes, colours));
+    }
+    ~DesktopColours() { SetSysColors(2, kIndexes, m_old); }
+    DesktopColours(const DesktopColours&) = delete;
+    DesktopColours& operator=(const DesktopColours&) = delete;
+
+private:
+    static constexpr int kIndexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    COLORREF m_old[2];
+};
+
+TEST_F(ListDrawingTest, TheWindowDrawsInTheDesktopsColoursWhereAClickHighlightsAndPrintsInBlack) {
+    FilePairs(NineScriptNames());
+    const COLORREF crWindow = RGB(32, 36, 40);
+    const COLORREF crWindowText = RGB(224, 220, 200);
+    const DesktopColours dark(crWindow, crWindowText);
+    Frame()->ShowWindow(SW_SHOW);
+    Document()->UpdateAllViews(nullptr);
+    ProcessPendingEvents();
+    CRect frame;
+    CRect view;
+    Frame()->GetClientRect(&frame);
+    View()->GetWindowRect(&view);
+    // The view stands below the menu bar and the toolbar: its rows are drawn
+    // through the painter's offset.
+    auto picture = [&] {
+        ListPicture shot{std::make_unique<CImageDC>(Frame()), 0};
+        shot.yList = shot.image->Height() - frame.Height() + view.top;
+        return shot;
+    };
+    ExpectEveryRowInItsBand(picture, 1.0, crWindowText, "the window");
+    const ListPicture plain = picture();
+    EXPECT_EQ(plain.image->GetPixel(view.left + 5, plain.yList + 1), crWindow)
+        << "a plain row's cell in the window colour";
+    EXPECT_EQ(plain.image->GetPixel(view.right - 5, plain.yList + 1), crWindow);
+
+    Record(0).m_bHighlighted = true;
+    CImageDC page(640, 400, true);
+    View()->OnDraw(&page);
+    const int nHeight = View()->m_tm.tmHeight;
+    bool bBlackCell = false;
+    int nDarkestText = 255;
+    for (int x = 0; x < page.Width(); ++x) {
+        for (int y = 0; y < nHeight; ++y) {
+            bBlackCell = bBlackCell || page.GetPixel(x, y) == RGB(0, 0, 0);
+            nDarkestText = std::min(nDarkestText, Brightness(page.GetPixel(x, nHeight + y)));
+        }
+    }
+    EXPECT_TRUE(bBlackCell) << "a highlighted row prints white on black";
+    EXPECT_LT(nDarkestText, 64) << "a plain row prints black on white";
+    EXPECT_EQ(page.GetPixel(page.Width() - 1, nHeight + 1), RGB(255, 255, 255));
 }
 
 }  // namespace
