@@ -48,8 +48,9 @@ void ReportRefused(const std::string& strFullPath) {
 }
 
 void ReportLastCopy(const std::string& strNamedPath) {
-    AfxMessageBox(strNamedPath + " was left where it is: no other copy of it remains.",
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        EscapeUnprintable(strNamedPath) + " was left where it is: no other copy of it remains.",
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The file acted on is the one found, by its own native location, never by
