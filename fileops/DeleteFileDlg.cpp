@@ -1,6 +1,7 @@
 #include "fileops/DeleteFileDlg.h"
 
 #include "fileops/DialogTemplates.h"
+#include "platform/core/Text.h"
 
 BEGIN_MESSAGE_MAP(CDeleteFileDlg, CDialog)
     ON_BN_CLICKED(IDYES, OnYes)
@@ -14,7 +15,7 @@ CDeleteFileDlg::CDeleteFileDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTem
 
 bool CDeleteFileDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_DELETE_NAME, m_strFilePath);
+    SetDlgItemText(IDC_DELETE_NAME, EscapeUnprintable(m_strFilePath));
     return true;
 }
 

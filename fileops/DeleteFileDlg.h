@@ -15,7 +15,8 @@ public:
 
     explicit CDeleteFileDlg(UINT nIDTemplate = IDD_DELETE_FILE, CWnd* pParent = nullptr);
 
-    std::string m_strFilePath;  // shown as plain text: an "&" shows as itself
+    // Shown as plain text, escaped: an "&" shows as itself, a line feed as \x0a.
+    std::string m_strFilePath;
 
 protected:
     bool OnInitDialog() override;

@@ -43,13 +43,14 @@ Answer Confirm(UINT nIDTemplate, const std::string& strFullPath, bool& bYesToAll
 }
 
 void ReportRefused(const std::string& strFullPath) {
-    AfxMessageBox("This is a read-only file or file not found:\n" + strFullPath,
+    AfxMessageBox("This is a read-only file or file not found:\n" + EscapeUnprintable(strFullPath),
                   MB_OK | MB_ICONINFORMATION);
 }
 
 void ReportLastCopy(const std::string& strNamedPath) {
-    AfxMessageBox(strNamedPath + " was left where it is: no other copy of it remains.",
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        EscapeUnprintable(strNamedPath) + " was left where it is: no other copy of it remains.",
+        MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The file acted on is the one found, by its own native location, never by
@@ -84,7 +85,7 @@ bool MoveToTrash(const CFileInfo& record, const CFileIdentity& identity,
             break;
     }
     AfxMessageBox("This file could not be moved to the trash and was left where it is:\n" +
-                      strFullPath + "\n" + outcome.reason,
+                      EscapeUnprintable(strFullPath) + "\n" + outcome.reason,
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "fileops/DialogIds.h"
 #include "fileops/DialogTemplates.h"
+#include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
@@ -148,13 +149,15 @@ bool CDrivesDlg::BindFolder(const CDriveTable& drives, char letter, const std::s
     }
     // The profile holds one line per drive.
     if (folder.find_first_of("\r\n") != std::string::npos) {
-        AfxMessageBox(folder + "\nA folder whose name holds a line break cannot be a drive.",
+        AfxMessageBox(EscapeUnprintable(folder) +
+                          "\nA folder whose name holds a line break cannot be a drive.",
                       MB_ICONEXCLAMATION);
         return false;
     }
     const std::string& profile = AfxGetApp()->GetProfilePath();
     if (!AddDriveToProfile(profile, letter, folder)) {
-        AfxMessageBox(profile + "\nThe folder cannot be made a drive: this file cannot be written.",
+        AfxMessageBox(EscapeUnprintable(profile) +
+                          "\nThe folder cannot be made a drive: this file cannot be written.",
                       MB_ICONEXCLAMATION);
         return false;
     }

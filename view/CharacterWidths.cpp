@@ -82,6 +82,13 @@ int CCharacterWidths::Width(CDC* pDC, std::string_view text) {
     return cx;
 }
 
+CCharacterWidths::Measured CCharacterWidths::MeasureText(CDC* pDC, std::string_view text) {
+    Measured measured{0, 0};
+    for (std::size_t i = 0, nLength = 0; i < text.size(); i += nLength, ++measured.nCharacters)
+        measured.cx += CharacterAt(pDC, text, i, nLength);
+    return measured;
+}
+
 CCharacterWidths::Measured CCharacterWidths::UpperCaseWidth(CDC* pDC, std::string_view name) {
     // The walk over every name of a list comes here: one look-up a byte.
     Measured measured{0, 0};
@@ -93,6 +100,7 @@ CCharacterWidths::Measured CCharacterWidths::UpperCaseWidth(CDC* pDC, std::strin
         } else {
             std::size_t nLength = 1;
             measured.cx += CharacterAt(pDC, name, i, nLength);
+            measured.bPrintableAscii = false;
             i += nLength;
         }
     }

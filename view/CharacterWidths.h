@@ -26,7 +26,10 @@ public:
     struct Measured {
         int cx;  // in sixteenths
         std::size_t nCharacters;
+        bool bPrintableAscii = true;  // whether every byte is printable ASCII
     };
+    // The text's width and its characters.
+    Measured MeasureText(CDC* pDC, std::string_view text);
     // The name upper-cased as the list draws it, and its characters; ASCII
     // letters are upper-cased, other characters measured as they are.
     Measured UpperCaseWidth(CDC* pDC, std::string_view name);

@@ -23,7 +23,22 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The case changes first: it keeps the length, and its rules are those of
+// the bytes found, not of their escapes.
+std::string Shown(std::string text, void (*changeCase)(std::string&)) {
+    changeCase(text);
+    return HasUnprintable(text) ? EscapeUnprintable(text) : text;
+}
+
 }  // namespace
+
+std::string CListTexts::ShownName(const CFileInfo& record) {
+    return Shown(record.m_strName, AnsiUpper);
+}
+
+std::string CListTexts::ShownDirectory(const CFileInfo& record) {
+    return Shown(record.m_strPath, AnsiLower);
+}
 
 bool CListTexts::IsMeasuredFor(const TEXTMETRIC& tm) const {
     return m_pWidths != nullptr && m_tm.tmHeight == tm.tmHeight &&
@@ -49,12 +64,16 @@ void CListTexts::Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list) {
         // The records of one name stand together: each name is measured
         // once, and none once the widest fills the column.
         const std::string_view nativeName = pRecord->NativeName();
-        if (cxWidestName >= cxNameCap || (nativeName == previousName && !nativeName.empty()) ||
-            pRecord->m_strName.size() <= kOldNameLength) {
+        if (cxWidestName >= cxNameCap || (nativeName == previousName && !nativeName.empty()))
             continue;
-        }
+        const std::string_view strName = pRecord->m_strName;
+        if (strName.size() <= kOldNameLength && !HasUnprintable(strName))
+            continue;
         previousName = nativeName;
-        const CCharacterWidths::Measured name = m_pWidths->UpperCaseWidth(pDC, pRecord->m_strName);
+        CCharacterWidths::Measured name = m_pWidths->UpperCaseWidth(pDC, strName);
+        // A name is measured as shown, its escapes too.
+        if (!name.bPrintableAscii && HasUnprintable(strName))
+            name = m_pWidths->MeasureText(pDC, ShownName(*pRecord));
         if (name.nCharacters > kOldNameLength)
             cxWidestName = std::max(cxWidestName, name.cx);
     }
@@ -101,9 +120,7 @@ bool CListTexts::FitText(CDC* pDC, std::string& text, int cxRoom, Shorten shorte
 }
 
 CListTexts::Row CListTexts::RowOf(CDC* pDC, const CFileInfo& record, const ListColumns& columns) {
-    Row row{record.m_strName, record.DateTimeText(), record.SizeText(), record.m_strPath};
-    AnsiUpper(row.name);
-    AnsiLower(row.directory);
+    Row row{ShownName(record), record.DateTimeText(), record.SizeText(), ShownDirectory(record)};
     row.bNameShortened = FitText(pDC, row.name, columns.cxNameRoom, ShortenName);
     row.bDirectoryShortened =
         FitText(pDC, row.directory, columns.cxDirectoryRoom, ShortenDirectory);

@@ -18,13 +18,19 @@ class CObList;
 class CListTexts {
 public:
     struct Row {
-        std::string name;  // upper-cased
+        std::string name;  // as ShownName, shortened
         std::string dateTime;
         std::string size;
-        std::string directory;  // lower-cased
+        std::string directory;  // as ShownDirectory, shortened
         bool bNameShortened = false;
         bool bDirectoryShortened = false;
     };
+
+    // A record's name and directory as the list shows them whole: the name
+    // upper-cased, the directory lower-cased, then what cannot be shown
+    // escaped.
+    static std::string ShownName(const CFileInfo& record);
+    static std::string ShownDirectory(const CFileInfo& record);
 
     // Whether the list was measured in the device context's font.
     bool IsMeasuredFor(const TEXTMETRIC& tm) const;

@@ -250,16 +250,12 @@ std::string CVeltraneView::GetToolTipText(CPoint point, CRect* pArea) {
     };
     if (point.x >= 0 && point.x < columns.xMarks && row.bNameShortened) {
         area(0, columns.xMarks);
-        std::string name = record.m_strName;
-        AnsiUpper(name);
-        return name;
+        return CListTexts::ShownName(record);
     }
     const int xDirectoryEnd = columns.xDirectory + columns.cxDirectoryRoom;
     if (point.x >= columns.xDirectory && point.x < xDirectoryEnd && row.bDirectoryShortened) {
         area(columns.xDirectory, xDirectoryEnd);
-        std::string directory = record.m_strPath;
-        AnsiLower(directory);
-        return directory;
+        return CListTexts::ShownDirectory(record);
     }
     if (!pDoc->m_bContentsCompared)
         return {};
@@ -369,7 +365,7 @@ void CVeltraneView::OnFileSearch() {
                                                                        : MB_ICONHAND);
     } catch (const CFileException& e) {
         EndSearch();
-        AfxMessageBox(SearchFailureText(e), MB_ICONEXCLAMATION);
+        AfxMessageBox(EscapeUnprintable(SearchFailureText(e)), MB_ICONEXCLAMATION);
         return;
     } catch (...) {
         EndSearch();

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/list/ReportEscapes.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ std::string TsvText(std::string_view bytes, TextTarget target) {
     std::string field = TsvField(bytes);
     // Only control characters above 0x7F are left to escape, and a reader of
     // the list turns their \xHH back into the same bytes.
-    return target == TextTarget::terminal ? TerminalText(field) : field;
+    return target == TextTarget::terminal ? EscapeUnprintable(field) : field;
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ std::string JsonLine(const CListedFile& file, CopyColumn column) {
 std::string Paths0Entry(std::string_view path, TextTarget target) {
     std::string entry(path);
     entry.push_back('\0');
-    return target == TextTarget::terminal ? TerminalText(entry) : entry;
+    return target == TextTarget::terminal ? EscapeUnprintable(entry) : entry;
 }
 
 std::string UtcTimeText(std::int64_t mtimeNs) {

@@ -8,7 +8,6 @@
 
 #include "app/list/ListWriter.h"
 #include "app/list/ProgressLine.h"
-#include "app/list/ReportEscapes.h"
 #include "app/list/ReportRequest.h"
 #include "catalogue/ContentCompare.h"
 #include "catalogue/Search.h"
@@ -16,6 +15,7 @@
 #include "fileops/SavedList.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
+#include "platform/core/Text.h"
 #include "platform/os/DriveArguments.h"
 #include "platform/os/DriveTable.h"
 
@@ -73,7 +73,7 @@ constexpr std::string_view kVersion = "veltrane-list (Veltrane) " VELTRANE_VERSI
 void Say(const CReportStreams& streams, std::string_view text) {
     streams.err << "veltrane-list: ";
     if (streams.bErrIsTerminal) {
-        streams.err << TerminalText(text);
+        streams.err << EscapeUnprintable(text);
     } else {
         streams.err << text;
     }

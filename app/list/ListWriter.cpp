@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "app/list/ReportEscapes.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "catalogue/VeltraneDoc.h"
+#include "platform/core/Text.h"
 
 namespace {
 
 // The record line with the name and directory as a terminal shows them: the
 // same line, made by the record's own formatting from the escaped texts.
 std::string TerminalRecordLine(const CFileInfo& record) {
-    const CFolder shown{TerminalText(record.m_strPath), {}};
-    const CFileInfo escaped(TerminalText(record.m_strName), record.m_wTime, record.m_wDate,
+    const CFolder shown{EscapeUnprintable(record.m_strPath), {}};
+    const CFileInfo escaped(EscapeUnprintable(record.m_strName), record.m_wTime, record.m_wDate,
                             record.m_dwSize, shown, false);
     return escaped.RecordLine();
 }

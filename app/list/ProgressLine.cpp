@@ -1,6 +1,6 @@
 #include "app/list/ProgressLine.h"
 
-#include "app/list/ReportEscapes.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void CProgressLine::ShowText(std::string_view text) {
     if (now - m_last < std::chrono::milliseconds(100))
         return;
     m_last = now;
-    m_err << kEraseLine << TerminalText(text) << std::flush;
+    m_err << kEraseLine << EscapeUnprintable(text) << std::flush;
     m_bShown = true;
 }
 

@@ -2,47 +2,9 @@
 
 #include <cstddef>
 
-namespace {
+#include "platform/core/Text.h"
 
-// The length of the valid UTF-8 character at text[at] (no overlong form, no
-// surrogate, at most U+10FFFF), its code point in cp; 0 when the byte there
-// does not begin one. Written here because each byte outside valid UTF-8 is
-// escaped on its own, so the decoder must say exactly where a sequence
-// breaks, which the converters at hand (iconv, the C library's) do not.
-std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& cp) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range the second byte must lie in
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;   // shorter forms are overlong
-        high = lead == 0xED ? 0x9F : 0xBF;  // above are the surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;  // above is past U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length || byte(1) < low || byte(1) > high)
-        return 0;
-    char32_t value = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        value = value << 6 | (byte(i) & 0x3F);
-    }
-    cp = value;
-    return length;
-}
+namespace {
 
 bool IsControl(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
@@ -141,18 +103,4 @@ std::string JsonString(std::string_view bytes) {
         },
         [](std::string& out, unsigned char byte) { AppendHex(out, "\\udc", byte); });
     return '"' + text + '"';
-}
-
-std::string TerminalText(std::string_view bytes) {
-    return Escaped(
-        bytes,
-        [](std::string& out, std::string_view sequence, char32_t cp) {
-            if (!IsControl(cp)) {
-                out += sequence;
-                return;
-            }
-            for (const char byte : sequence)
-                HexEscape(out, static_cast<unsigned char>(byte));
-        },
-        HexEscape);
 }

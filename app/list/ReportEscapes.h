@@ -17,8 +17,3 @@ std::string TsvField(std::string_view bytes);
 // back into the byte). Control characters (below 0x20, 0x7F and 0x80 to 0x9F)
 // are \u escapes, so the text is safe on a terminal as well.
 std::string JsonString(std::string_view bytes);
-
-// Text for a terminal, where bytes from disk must not steer it: every
-// control byte (below 0x20, 0x7F), each byte of a control character 0x80 to
-// 0x9F, and each byte that is not part of valid UTF-8 as \xHH.
-std::string TerminalText(std::string_view bytes);

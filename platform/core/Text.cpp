@@ -244,6 +244,19 @@ private:
     unsigned char m_nNext = 0;
 };
 
+// The number of bytes at text[at] that are shown escaped: those of a
+// control character, or the one byte that begins no valid character; 0 for
+// a character shown as it is. length is the bytes looked at.
+std::size_t UnprintableAt(std::string_view text, std::size_t at, std::size_t& length) {
+    char32_t cp = 0;
+    length = Utf8CharacterAt(text, at, cp);
+    if (length == 0) {
+        length = 1;
+        return 1;
+    }
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) ? length : 0;
+}
+
 }  // namespace
 
 void AnsiLower(std::string& text) {
@@ -312,4 +325,45 @@ int lstrcmp(std::string_view left, std::string_view right) {
     if (left.size() != right.size())
         return left.size() < right.size() ? -1 : 1;
     return tie;
+}
+
+std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& cp) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    if (*p < 0x80) {
+        cp = *p;
+        return 1;
+    }
+    return DecodeUtf8(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size(), cp);
+}
+
+std::string EscapeUnprintable(std::string_view bytes) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
+        const std::size_t nEscaped = UnprintableAt(bytes, at, length);
+        if (nEscaped == 0) {
+            out.append(bytes.substr(at, length));
+            continue;
+        }
+        for (const char c : bytes.substr(at, nEscaped)) {
+            const auto byte = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kDigits[byte >> 4];
+            out += kDigits[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+bool HasUnprintable(std::string_view bytes) {
+    for (std::size_t at = 0, length = 0; at < bytes.size(); at += length) {
+        const auto c = static_cast<unsigned char>(bytes[at]);
+        if (c >= 0x20 && c < 0x7F) {
+            length = 1;
+        } else if (UnprintableAt(bytes, at, length) != 0) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -18,3 +18,17 @@ void AnsiUpper(char* pText, std::size_t nSize);
 // the first position where they differ comes first. Zero only for identical
 // texts. Negative, zero or positive like strcmp.
 int lstrcmp(std::string_view left, std::string_view right);
+
+// The valid UTF-8 character that begins at text[at] (no overlong form, no
+// surrogate, at most U+10FFFF): its length, and its code point in cp; 0
+// when the byte there does not begin one.
+std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& cp);
+
+// Text from disk as it is shown to a person, in a window, on paper or on a
+// terminal, where its bytes must neither steer the device nor vanish: each
+// byte of a control character (below 0x20, 0x7F, 0x80 to 0x9F) and each
+// byte that is not part of valid UTF-8 as \xHH, in lower-case hex; every
+// other character as it is. Shown text passes through unchanged.
+std::string EscapeUnprintable(std::string_view bytes);
+// Whether EscapeUnprintable would change the text; allocates nothing.
+bool HasUnprintable(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QRawFont>
 #include <QWidget>
 #include <algorithm>
@@ -97,6 +98,20 @@ private:
     qreal m_width = 0;
 };
 
+// The device's size in the painter's units: a scaled image's pixels over
+// its scale; windows and printers give theirs so already.
+QSize LogicalSize(const QPaintDevice* pDevice) {
+    const int nType = pDevice->devType();
+    const qreal scale =
+        nType == QInternal::Image || nType == QInternal::Pixmap ? pDevice->devicePixelRatio() : 1.0;
+    return QSize(static_cast<int>(std::ceil(pDevice->width() / scale)),
+                 static_cast<int>(std::ceil(pDevice->height() / scale)));
+}
+
+COLORREF ToColorRef(const QColor& color) {
+    return RGB(color.red(), color.green(), color.blue());
+}
+
 // Only the raster engine (the screen, images) takes the glyphs straight: a
 // printer's or a PDF file's text keeps Qt's layout, and with it the
 // characters behind the glyphs.
@@ -132,19 +147,24 @@ bool CDC::TextOut(int x, int y, std::string_view text) {
     const QFontMetrics metrics(pPainter->font(), pPainter->device());
     CPoint at{x, y};
     LPtoDP(&at);
-    pPainter->setPen(ToQColor(m_crText));
-    if (SimpleGlyphs glyphs;
-        DrawsGlyphsStraight(pPainter) && glyphs.Lay(pPainter->font(), pPainter->device(), shown)) {
-        if (m_nBkMode == OPAQUE)
-            pPainter->fillRect(QRect(at.x, at.y, glyphs.Width(), metrics.height()),
-                               ToQColor(m_crBk));
-        pPainter->drawGlyphRun(QPointF(at.x, at.y + metrics.ascent()), glyphs.Run());
-        return true;
+    const QPoint baseline(at.x, at.y + metrics.ascent());
+    SimpleGlyphs glyphs;
+    const bool bStraight =
+        DrawsGlyphsStraight(pPainter) && glyphs.Lay(pPainter->font(), pPainter->device(), shown);
+    // Both ways fill the cell themselves, one line of the font high, and
+    // draw on the painter's transparent background: a painter left opaque
+    // routes every later glyph run through Qt's emulation engine, which
+    // places it without the screen's scale, and Qt's own opaque cells take
+    // the height of each fallback font.
+    if (m_nBkMode == OPAQUE) {
+        const int cx = bStraight ? glyphs.Width() : metrics.horizontalAdvance(shown);
+        pPainter->fillRect(QRect(at.x, at.y, cx, metrics.height()), ToQColor(m_crBk));
     }
-    // Opaque text fills its own cell as it is drawn, so the text is laid out once.
-    pPainter->setBackgroundMode(m_nBkMode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-    pPainter->setBackground(ToQColor(m_crBk));
-    pPainter->drawText(QPoint(at.x, at.y + metrics.ascent()), shown);
+    pPainter->setPen(ToQColor(m_crText));
+    if (bStraight)
+        pPainter->drawGlyphRun(baseline, glyphs.Run());
+    else
+        pPainter->drawText(baseline, shown);
     return true;
 }
 
@@ -195,9 +215,9 @@ CSize CDC::GetTextExtent(std::string_view text) const {
 int CDC::GetClipBox(CRect* lpRect) const {
     CRect device;
     if (const QPainter* pPainter = PainterOf(m_hDC)) {
-        const QRect clip = pPainter->hasClipping() ? pPainter->clipBoundingRect().toAlignedRect()
-                                                   : QRect(0, 0, pPainter->device()->width(),
-                                                           pPainter->device()->height());
+        const QRect clip = pPainter->hasClipping()
+                               ? pPainter->clipBoundingRect().toAlignedRect()
+                               : QRect(QPoint(0, 0), LogicalSize(pPainter->device()));
         device =
             CRect{clip.left(), clip.top(), clip.left() + clip.width(), clip.top() + clip.height()};
     } else if (m_pMeasuringWnd != nullptr) {
@@ -220,9 +240,9 @@ int CDC::GetDeviceCaps(int nIndex) const {
         return 0;
     switch (nIndex) {
         case HORZRES:
-            return pDevice->width();
+            return LogicalSize(pDevice).width();
         case VERTRES:
-            return pDevice->height();
+            return LogicalSize(pDevice).height();
         case LOGPIXELSX:
             return pDevice->logicalDpiX();
         case LOGPIXELSY:
@@ -287,7 +307,13 @@ void CDC::LPtoDP(CRect* lpRect) const {
 }
 
 CPaintDC::CPaintDC(CWnd* pWnd) {
-    auto* pPainter = new QPainter(FromHandle<QWidget>(pWnd->GetSafeHwnd()));
+    auto* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    // The window's own colours, those its background is erased with: the
+    // desktop's window and window-text colours for a view.
+    const QPalette& palette = pWidget->palette();
+    SetTextColor(ToColorRef(palette.color(pWidget->foregroundRole())));
+    SetBkColor(ToColorRef(palette.color(pWidget->backgroundRole())));
+    auto* pPainter = new QPainter(pWidget);
     const CRect& paint = pWnd->PaintRect();
     pPainter->setClipRect(QRect(paint.left, paint.top, paint.Width(), paint.Height()));
     m_hDC = ToHandle<HDC>(pPainter);

@@ -9,7 +9,8 @@ class CWnd;
 // A device context: where text is drawn, with its colours, mapping mode,
 // viewport origin and clip box. Text is UTF-8 bytes shown as plain text;
 // bytes that are not valid UTF-8 show as replacement characters. Text goes
-// out with its top-left corner at the point, on an opaque background cell
+// out with its top-left corner at the point, whatever its script, fonts and
+// the screen's scale, on an opaque background cell one line of the font high
 // unless the background mode is TRANSPARENT. New device contexts draw black
 // text on white in MM_TEXT with the origin at (0, 0).
 class CDC {
@@ -73,7 +74,9 @@ private:
 };
 
 // The device context of a window's WM_PAINT: draws on the window, clipped to
-// the part being repainted.
+// the part being repainted, in the window's colours (for a view the
+// desktop's window-text on window colour) where other device contexts start
+// with black on white.
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "platform/core/Text.h"
 #include "platform/doc/CmdUI.h"
 #include "platform/doc/Document.h"
 #include "platform/ui/ControlBar.h"
@@ -264,7 +265,7 @@ void CFrameWnd::OnUpdateFrameTitle(bool bAddToTitle) {
     std::string text = m_strTitle;
     CDocument* pDoc = GetActiveDocument();
     if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) != 0 && pDoc != nullptr) {
-        text += " - " + pDoc->GetTitle();
+        text += " - " + EscapeUnprintable(pDoc->GetTitle());
     }
     if (GetWindowText() != text)
         SetWindowText(text);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/ui/Wnd.h"
 
@@ -12,8 +13,11 @@ struct CImageDC::Image {
     QPainter painter;
 };
 
-CImageDC::CImageDC(int nWidth, int nHeight, bool bPrinting) : m_image(std::make_unique<Image>()) {
-    m_image->image = QImage(nWidth, nHeight, QImage::Format_RGB32);
+CImageDC::CImageDC(int nWidth, int nHeight, bool bPrinting, double dScale)
+    : m_image(std::make_unique<Image>()) {
+    m_image->image = QImage(static_cast<int>(std::ceil(nWidth * dScale)),
+                            static_cast<int>(std::ceil(nHeight * dScale)), QImage::Format_RGB32);
+    m_image->image.setDevicePixelRatio(dScale);
     m_image->image.fill(Qt::white);
     BeginPainting();
     SetPrinting(bPrinting);

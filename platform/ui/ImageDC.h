@@ -7,10 +7,13 @@
 
 // A device context that renders into an image, for pixel checks: the same
 // text drawing as the screen's, with the framework's default font. The
-// image starts white, or as the picture of a window.
+// image starts white, or as the picture of a window. At a scale other than
+// 1 it stands for a screen scaled so: drawing is in logical units of dScale
+// pixels each, the image is dScale times as large, and Width, Height and
+// GetPixel are in its pixels.
 class CImageDC : public CDC {
 public:
-    CImageDC(int nWidth, int nHeight, bool bPrinting = false);
+    CImageDC(int nWidth, int nHeight, bool bPrinting = false, double dScale = 1.0);
     // The window as it is drawn now, with its children.
     explicit CImageDC(CWnd* pWnd);
     ~CImageDC() override;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/core/Text.h"
 #include "platform/doc/Document.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/MessageBox.h"
@@ -99,12 +100,14 @@ public:
         m_pDialog->setWindowTitle(QCoreApplication::applicationName());
         auto* pLayout = new QVBoxLayout(m_pDialog);
         pLayout->addWidget(new QLabel(QStringLiteral("Printing"), m_pDialog));
-        auto* pTitle = new QLabel(QString::fromStdString(documentTitle), m_pDialog);
+        auto* pTitle =
+            new QLabel(QString::fromStdString(EscapeUnprintable(documentTitle)), m_pDialog);
         pTitle->setTextFormat(Qt::PlainText);
         pLayout->addWidget(pTitle);
-        auto* pPort = new QLabel(QString::fromStdString(AfxFormatString1(
-                                     AFX_IDS_PRINTONPORT, PortOf(printer).toStdString())),
-                                 m_pDialog);
+        auto* pPort =
+            new QLabel(QString::fromStdString(AfxFormatString1(
+                           AFX_IDS_PRINTONPORT, EscapeUnprintable(PortOf(printer).toStdString()))),
+                       m_pDialog);
         pPort->setTextFormat(Qt::PlainText);
         pLayout->addWidget(pPort);
         m_pPage = new QLabel(m_pDialog);

@@ -6,6 +6,7 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/FileException.h"
+#include "platform/core/Text.h"
 #include "platform/doc/Document.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/FrameWnd.h"
@@ -108,7 +109,8 @@ bool CWindowDocumentSite::PromptSaveName(std::string& name) {
 }
 
 int CWindowDocumentSite::AskToSave(const std::string& name) {
-    return AfxMessageBox(AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name), MB_YESNOCANCEL);
+    return AfxMessageBox(AfxFormatString1(AFX_IDP_ASK_TO_SAVE, EscapeUnprintable(name)),
+                         MB_YESNOCANCEL);
 }
 
 void CWindowDocumentSite::ReportSaveLoadException(const std::string& pathName, std::exception_ptr e,
@@ -125,5 +127,5 @@ void CWindowDocumentSite::ReportSaveLoadException(const std::string& pathName, s
         nIDP = AFX_IDP_FAILED_MEMORY_ALLOC;
     } catch (...) {
     }
-    AfxMessageBox(AfxFormatString1(nIDP, pathName), MB_ICONEXCLAMATION);
+    AfxMessageBox(AfxFormatString1(nIDP, EscapeUnprintable(pathName)), MB_ICONEXCLAMATION);
 }

@@ -1,5 +1,6 @@
 // AnsiLower, AnsiUpper and lstrcmp: the built-in case table, bytes that are
-// not letters left alone, and the collating order of names.
+// not letters left alone, and the collating order of names; the escape of
+// text from disk shown to a person.
 #include "platform/core/Text.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,12 @@ std::string Upper(std::string text) {
     AnsiUpper(text);
     return text;
 }
+
+struct EscapeCase {
+    const char* fault;
+    std::string bytes;
+    std::string shown;
+};
 
 int Sign(int value) {
     return (value > 0) - (value < 0);
@@ -243,5 +250,29 @@ TEST(Text, ZeroOnlyForIdenticalTexts) {
         for (std::size_t j = i + 1; j < names.size(); ++j) {
             ASSERT_LE(lstrcmp(names[i], names[j]), 0) << i << " " << j;
         }
+    }
+}
+
+TEST(Text, EscapeUnprintableShowsEveryByteThatCouldSteerOrVanish) {
+    const EscapeCase cases[] = {
+        {"title-setting sequence", "e\x1b]0;owned\x07", "e\\x1b]0;owned\\x07"},
+        {"tab, line feed and carriage return", "a\tb\n\r", "a\\x09b\\x0a\\x0d"},
+        {"NUL", std::string("a\0b", 3), "a\\x00b"},
+        {"control character above 0x7F, each of its bytes",
+         "x\xc2\x9b"
+         "2J",
+         "x\\xc2\\x9b"
+         "2J"},
+        {"DEL and a byte that is not UTF-8", "\x7f\xff", "\\x7f\\xff"},
+        {"a cut sequence, each byte", "\xe2\x82", "\\xe2\\x82"},
+        {"overlong and surrogate forms are not UTF-8", "\xc0\xaf\xed\xa0\x80",
+         "\\xc0\\xaf\\xed\\xa0\\x80"},
+        {"text a person reads unchanged", "caf\xc3\xa9 c:\\docs\\ \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 c:\\docs\\ \xf0\x9f\x98\x80"},
+        {"shown text passes through again unchanged", "a\\x0ab", "a\\x0ab"},
+    };
+    for (const EscapeCase& c : cases) {
+        EXPECT_EQ(EscapeUnprintable(c.bytes), c.shown) << c.fault;
+        EXPECT_EQ(HasUnprintable(c.bytes), c.shown != c.bytes) << c.fault;
     }
 }

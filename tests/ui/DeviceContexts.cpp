@@ -42,10 +42,13 @@ TEST(ImageDCTest, TextIsDrawnOnAnOpaqueCellOfTheBackgroundColour) {
     const CSize extent = dc.GetTextExtent("MMMM");
     EXPECT_EQ(dc.GetPixel(10, 5 + tm.tmHeight - 1), RGB(0, 0, 255)) << "the cell's corner";
     EXPECT_EQ(dc.GetPixel(10 + extent.cx + 2, 10), RGB(255, 255, 255)) << "outside the cell";
+    // Smoothed glyphs blend into the cell: a text pixel is nearer yellow than blue.
     bool bTextPixel = false;
     for (int x = 10; x < 10 + extent.cx; ++x) {
-        for (int y = 5; y < 5 + tm.tmHeight; ++y)
-            bTextPixel = bTextPixel || dc.GetPixel(x, y) == RGB(255, 255, 0);
+        for (int y = 5; y < 5 + tm.tmHeight; ++y) {
+            const COLORREF pixel = dc.GetPixel(x, y);
+            bTextPixel = bTextPixel || (GetRValue(pixel) > 160 && GetBValue(pixel) < 96);
+        }
     }
     EXPECT_TRUE(bTextPixel);
 }

@@ -318,6 +318,47 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
     EXPECT_EQ(Document()->m_nHighlighted, 2);
 }
 
+TEST_F(CompareTest, TheLastCopysMessageShowsItsNameEscaped) {
+    TrashHome();
+    // Two sets of one name, one for each command.
+    for (const char* set : {"1", "2"}) {
+        m_tree.MakeFile(std::string("c/") + set + "/a/new\nline.txt", set);
+        m_tree.MakeFile(std::string("c/") + set + "/b/new\nline.txt", set);
+    }
+    Search();
+    Key('K', FCONTROL);
+    ASSERT_TRUE(WaitForTheComparison());
+    struct Command {
+        char key;
+        const char* set;
+        std::string shown;
+    };
+    const Command commands[] = {
+        {'E', "1", "c:\\1\\b\\new\\x0aline.txt"},
+        {'T', "2", m_tree.Path("c/2/b/new\\x0aline.txt")},
+    };
+    for (const Command& command : commands) {
+        const std::string set = command.set;
+        for (POSITION pos = Document()->m_listDuplicates.GetHeadPosition(); pos != nullptr;)
+            static_cast<CFileInfo*>(Document()->m_listDuplicates.GetNext(pos))->m_bHighlighted =
+                false;
+        RowOf("c:\\" + set + "\\b\\new\nline.txt")->m_bHighlighted = true;
+        Document()->m_nHighlighted = 1;
+        App().OnIdle(0);
+        // The copy that was to be kept goes while the command starts.
+        ASSERT_SYS_OK(::unlink(m_tree.Path("c/" + set + "/a/new\nline.txt").c_str()));
+        CScriptedUser user;
+        user.QueueDialog({DialogAction::Press(IDYES)});
+        user.QueueMessageBox(IDOK);
+        Key(command.key, FCONTROL);
+        ASSERT_EQ(user.MessageBoxes().size(), 1U) << command.key;
+        EXPECT_EQ(user.MessageBoxes()[0].text,
+                  command.shown + " was left where it is: no other copy of it remains.")
+            << command.key;
+        EXPECT_TRUE(PathExists(m_tree.Path("c/" + set + "/b/new\nline.txt"))) << command.key;
+    }
+}
+
 // DUP.TXT on drives c, d and e, identical and a year apart, c the oldest;
 // and a set on c and d that no command takes. Within a name the drive
 // searched last comes first, so the commands meet e, then d, then c.

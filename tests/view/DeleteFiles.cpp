@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,55 @@ TEST_F(DeleteFilesTest, OnACaseSensitiveDiskTheRowsOwnFileIsDeleted) {
     EXPECT_EQ(m_tree.ReadFile("c/a.txt"), "c/a.txt") << "the lower-case twin is untouched";
     EXPECT_NE(RowOf("c:\\a.txt"), nullptr);
     EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 3);
+}
+
+TEST_F(DeleteFilesTest, DialogsAndMessagesShowTheBytesOfANameEscaped) {
+    struct Case {
+        std::string name;
+        std::string shown;  // lower-cased, then escaped
+    };
+    const Case cases[] = {
+        {"new\nline.txt", "new\\x0aline.txt"}, {"cr\r.txt", "cr\\x0d.txt"},
+        {"a\tb.txt", "a\\x09b.txt"},           {"\x1b[2J.txt", "\\x1b[2j.txt"},
+        {"caf\xe9.txt", "caf\\xe9.txt"},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        m_tree.MakeFile("c/" + c.name);
+        m_tree.MakeFile("c/SUB/" + c.name);
+        // Refused: each file brings its message.
+        m_tree.SetMode("c/" + c.name, 0444);
+        expected.push_back("c:\\" + c.shown);
+    }
+    std::sort(expected.begin(), expected.end());
+    Search();
+    std::vector<std::string> highlighted;
+    for (const Case& c : cases)
+        highlighted.push_back("c:\\" + c.name);
+    Highlight(highlighted);
+    for (const UINT nCommand : {ID_FILE_DELETE_FILES, ID_COMPARE_MOVE_TO_TRASH}) {
+        CScriptedUser user;
+        std::vector<std::string> dialogs;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            user.QueueDialog({DialogAction::Call([&](CDialog& dialog) {
+                                  dialogs.push_back(dialog.GetDlgItemText(IDC_DELETE_NAME));
+                              }),
+                              DialogAction::Press(IDYES)});
+            user.QueueMessageBox(IDOK);
+        }
+        Frame()->SendMessage(WM_COMMAND, nCommand);
+        std::vector<std::string> messages;
+        for (const CScriptedUser::MessageBoxRecord& box : user.MessageBoxes())
+            messages.push_back(box.text);
+        std::sort(dialogs.begin(), dialogs.end());
+        std::sort(messages.begin(), messages.end());
+        EXPECT_EQ(dialogs, expected) << nCommand;
+        std::vector<std::string> refusals;
+        for (const std::string& path : expected)
+            refusals.push_back("This is a read-only file or file not found:\n" + path);
+        EXPECT_EQ(messages, refusals) << nCommand;
+        EXPECT_TRUE(user.Unexpected().empty()) << nCommand;
+    }
 }
 
 }  // namespace

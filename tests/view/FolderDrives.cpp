@@ -134,7 +134,8 @@ TEST_F(FolderDrivesTest, NothingChangesWhenTheFolderCannotBeBound) {
          "Every drive letter from C to Z is in use."},
         {"a line break in the name", "[Drives]\nC=" + m_tree.Path("c") + "\n",
          m_tree.Path("two\nlines"),
-         m_tree.Path("two\nlines") + "\nA folder whose name holds a line break cannot be a drive."},
+         m_tree.Path("two\\x0alines") +
+             "\nA folder whose name holds a line break cannot be a drive."},
     };
     for (const Case& c : cases) {
         WriteProfile(c.profile);

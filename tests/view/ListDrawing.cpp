@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
 #include "platform/core/Text.h"
+#include "platform/doc/AfxRes.h"
+#include "platform/ui/ImageDC.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/SimulatedInput.h"
+#include "platform/ui/SysColors.h"
 #include "tests/support/program/ProgramTest.h"
 
 namespace {
@@ -29,6 +35,12 @@ public:
     }
 };
 
+// A picture of the list: an image, and where its list starts in it.
+struct ListPicture {
+    std::unique_ptr<CImageDC> image;
+    int yList = 0;  // pixels
+};
+
 class ListDrawingTest : public ProgramTest {
 protected:
     // The names given, each in c:\ and d:\dos\, dated 1994-12-31 23:59, 1536 bytes.
@@ -47,6 +59,11 @@ protected:
     // first row highlighted, a second pair unknown and unique. The marks must
     // stand in the three average widths before the date, at nDateWidths.
     void ExpectMarksBeforeTheDate(const std::vector<std::string>& names, int nDateWidths);
+    // Each row highlighted in turn against none, its cells in crCell: what
+    // changes lies in the row's own band, and each of its four cells shows
+    // its text.
+    void ExpectEveryRowInItsBand(const std::function<ListPicture()>& picture, double scale,
+                                 COLORREF crCell, const std::string& where);
 };
 
 using Row = CRecordingDC::TextOutRecord;
@@ -289,6 +306,219 @@ TEST_F(ListDrawingTest, PrintingDrawsWithThePrintersMetricsAndSetsNoScrollSizes)
     View()->OnDraw(&dc);
     EXPECT_EQ(dc.TextOuts().size(), 8u);
     EXPECT_EQ(Document()->m_sizeDoc, (CSize{0, 0}));
+}
+
+TEST_F(ListDrawingTest, UnprintableBytesShowEscapedAfterTheCaseChangeAndAreMeasuredAsShown) {
+    struct Case {
+        const char* fault;
+        std::string name;
+        std::string shown;
+        int xDate;  // in average widths
+    };
+    const Case cases[] = {
+        {"line feed", "new\nline.txt", "NEW\\x0aLINE.TXT", 20},
+        {"carriage return", "cr\r.txt", "CR\\x0d.TXT", 20},
+        {"tab", "a\tb.txt", "A\\x09B.TXT", 20},
+        {"escape sequence", "\x1b[2J.txt", "\\x1b[2J.TXT", 20},
+        {"invalid UTF-8, its hex in lower case", "caf\xe9.txt", "CAF\\xe9.TXT", 20},
+        {"a short name whose escapes pass twelve characters widens the column",
+         "\x1b\x1b\x1b\x1b\x1b.txt", "\\x1b\\x1b\\x1b\\x1b\\x1b.TXT", 25},
+        {"a longer name is measured with its escapes", "new\nline\ttab.txt",
+         "NEW\\x0aLINE\\x09TAB.TXT", 23},
+    };
+    const std::string directory = "d:\\New\nLine\\";
+    for (const bool bPrinting : {false, true}) {
+        for (const Case& c : cases) {
+            Document()->EmptyCatalogue();
+            FileNames({c.name}, {"c:\\", directory});
+            Document()->UpdateAllViews(nullptr);
+            RecordingScreen dc;
+            dc.SetPrinting(bPrinting);
+            View()->OnDraw(&dc);
+            const std::vector<Row>& texts = dc.TextOuts();
+            ASSERT_EQ(texts.size(), 8u) << c.fault;
+            std::vector<std::string> directories;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_EQ(texts[i].point.y, i < 4 ? 0 : kRowHeight) << c.fault << ": text " << i;
+                if (i % 4 == 0) {
+                    EXPECT_EQ(texts[i].text, c.shown) << c.fault;
+                } else if (i % 4 == 1) {
+                    EXPECT_EQ(texts[i].point.x, c.xDate * kCharWidth) << c.fault;
+                } else if (i % 4 == 3) {
+                    directories.push_back(texts[i].text);
+                }
+            }
+            std::sort(directories.begin(), directories.end());
+            EXPECT_EQ(directories, (std::vector<std::string>{"c:\\", "d:\\new\\x0aline\\"}))
+                << c.fault;
+            EXPECT_EQ(Record(0).m_strName, c.name) << "the record keeps its bytes";
+        }
+    }
+}
+
+TEST_F(ListDrawingTest, TheTooltipOfAShortenedNameShowsItEscaped) {
+    const std::string name = std::string(60, 'n') + "\n.txt";
+    FilePairs({name});
+    RecordingScreen dc;
+    View()->OnDraw(&dc);
+    ASSERT_NE(dc.TextOuts()[0].text, AnsiUpperCopy(name)) << "shortened";
+    EXPECT_EQ(SimulateToolTip(View(), CPoint{3, kRowHeight / 2}),
+              std::string(60, 'N') + "\\x0a.TXT");
+}
+
+int Brightness(COLORREF pixel) {
+    return (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel)) / 3;
+}
+
+// The first and last lines of pixels where two pictures differ; -1 for none.
+std::pair<int, int> DifferingLines(const CImageDC& a, const CImageDC& b) {
+    int yFirst = -1;
+    int yLast = -1;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) {
+                yFirst = yFirst < 0 ? y : yFirst;
+                yLast = y;
+                break;
+            }
+        }
+    }
+    return {yFirst, yLast};
+}
+
+// The cells of a highlighted row in its band of lines: runs of columns that
+// hold the cell's colour, each counted when the text's colour shows in it.
+struct Cells {
+    int nCells = 0;
+    int nWithText = 0;
+};
+
+Cells CellsOfBand(const CImageDC& image, int yTop, int yBottom, COLORREF crCell) {
+    Cells cells;
+    bool bInCell = false;
+    bool bText = false;
+    // The band's edge lines may be shared with the next row at a fractional scale.
+    for (int x = 0; x <= image.Width(); ++x) {
+        bool bCell = false;
+        bool bTextHere = false;
+        for (int y = yTop + 1; x < image.Width() && y < yBottom - 1; ++y) {
+            const COLORREF pixel = image.GetPixel(x, y);
+            bCell = bCell || pixel == crCell;
+            bTextHere = bTextHere || std::abs(Brightness(pixel) - Brightness(crCell)) > 96;
+        }
+        if (bCell && !bInCell)
+            bText = false;
+        bText = bText || (bCell && bTextHere);
+        if (!bCell && bInCell) {
+            ++cells.nCells;
+            cells.nWithText += bText ? 1 : 0;
+        }
+        bInCell = bCell;
+    }
+    return cells;
+}
+
+void ListDrawingTest::ExpectEveryRowInItsBand(const std::function<ListPicture()>& picture,
+                                              double scale, COLORREF crCell,
+                                              const std::string& where) {
+    const int nRows = Document()->m_listDuplicates.GetCount();
+    auto highlightOnly = [&](int nRow) {
+        for (int i = 0; i < nRows; ++i)
+            Record(i).m_bHighlighted = i == nRow;
+    };
+    highlightOnly(-1);
+    const ListPicture plain = picture();
+    const int nHeight = View()->m_tm.tmHeight;
+    ASSERT_GT(nHeight, 0);
+    for (int nRow = 0; nRow < nRows; ++nRow) {
+        highlightOnly(nRow);
+        const ListPicture lit = picture();
+        const int yTop = plain.yList + static_cast<int>(std::floor(nRow * nHeight * scale));
+        const int yBottom = plain.yList + static_cast<int>(std::ceil((nRow + 1) * nHeight * scale));
+        const auto [yFirst, yLast] = DifferingLines(*plain.image, *lit.image);
+        const std::string row = where + ", row " + std::to_string(nRow);
+        EXPECT_GE(yFirst, yTop) << row << " reaches above its band";
+        EXPECT_LT(yLast, yBottom) << row << " reaches below its band";
+        const Cells cells = CellsOfBand(*lit.image, yTop, yBottom, crCell);
+        EXPECT_EQ(cells.nCells, 4) << row;
+        EXPECT_EQ(cells.nWithText, cells.nCells) << row << ": a cell without its text";
+        if (HasFailure()) {
+            lit.image->SaveAsPng(::testing::TempDir() + "row-band.png");
+            break;
+        }
+    }
+    highlightOnly(-1);
+}
+
+TEST_F(ListDrawingTest, EveryScriptStandsInItsRowBandAtEveryScale) {
+    FilePairs(NineScriptNames());
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        auto picture = [&] {
+            ListPicture shot{std::make_unique<CImageDC>(640, 400, false, scale), 0};
+            View()->OnDraw(shot.image.get());
+            return shot;
+        };
+        ExpectEveryRowInItsBand(picture, scale, RGB(0, 0, 0), "scale " + std::to_string(scale));
+    }
+}
+
+// The desktop's colours changed for a test and given back after it.
+class DesktopColours {
+public:
+    DesktopColours(COLORREF crWindow, COLORREF crWindowText)
+        : m_old{GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT)} {
+        const COLORREF colours[] = {crWindow, crWindowText};
+        EXPECT_TRUE(SetSysColors(2, kIndexes, colours));
+    }
+    ~DesktopColours() { SetSysColors(2, kIndexes, m_old); }
+    DesktopColours(const DesktopColours&) = delete;
+    DesktopColours& operator=(const DesktopColours&) = delete;
+
+private:
+    static constexpr int kIndexes[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+    COLORREF m_old[2];
+};
+
+TEST_F(ListDrawingTest, TheWindowDrawsInTheDesktopsColoursWhereAClickHighlightsAndPrintsInBlack) {
+    FilePairs(NineScriptNames());
+    const COLORREF crWindow = RGB(32, 36, 40);
+    const COLORREF crWindowText = RGB(224, 220, 200);
+    const DesktopColours dark(crWindow, crWindowText);
+    Frame()->ShowWindow(SW_SHOW);
+    Document()->UpdateAllViews(nullptr);
+    ProcessPendingEvents();
+    CRect frame;
+    CRect view;
+    Frame()->GetClientRect(&frame);
+    View()->GetWindowRect(&view);
+    // The view stands below the menu bar and the toolbar: its rows are drawn
+    // through the painter's offset.
+    auto picture = [&] {
+        ListPicture shot{std::make_unique<CImageDC>(Frame()), 0};
+        shot.yList = shot.image->Height() - frame.Height() + view.top;
+        return shot;
+    };
+    ExpectEveryRowInItsBand(picture, 1.0, crWindowText, "the window");
+    const ListPicture plain = picture();
+    EXPECT_EQ(plain.image->GetPixel(view.left + 5, plain.yList + 1), crWindow)
+        << "a plain row's cell in the window colour";
+    EXPECT_EQ(plain.image->GetPixel(view.right - 5, plain.yList + 1), crWindow);
+
+    Record(0).m_bHighlighted = true;
+    CImageDC page(640, 400, true);
+    View()->OnDraw(&page);
+    const int nHeight = View()->m_tm.tmHeight;
+    bool bBlackCell = false;
+    int nDarkestText = 255;
+    for (int x = 0; x < page.Width(); ++x) {
+        for (int y = 0; y < nHeight; ++y) {
+            bBlackCell = bBlackCell || page.GetPixel(x, y) == RGB(0, 0, 0);
+            nDarkestText = std::min(nDarkestText, Brightness(page.GetPixel(x, nHeight + y)));
+        }
+    }
+    EXPECT_TRUE(bBlackCell) << "a highlighted row prints white on black";
+    EXPECT_LT(nDarkestText, 64) << "a plain row prints black on white";
+    EXPECT_EQ(page.GetPixel(page.Width() - 1, nHeight + 1), RGB(255, 255, 255));
 }
 
 }  // namespace

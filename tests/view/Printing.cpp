@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,82 @@ TEST_F(PrintingTest, ThePrinterAndPaperOfPrintSetupCarryToPrintFileList) {
     user.QueuePrintSetupDialog(CScriptedUser::PrintSetupAnswer{pdf, "A4"});
     Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
     EXPECT_TRUE(user.Unexpected().empty());
+}
+
+// A printed page rendered in grey, one byte a pixel.
+struct GreyPage {
+    int nWidth = 0;
+    int nHeight = 0;
+    std::string pixels;
+};
+
+GreyPage FirstPageOf(const std::string& pdf, const std::string& stem) {
+    GreyPage page;
+    const std::string command =
+        "pdftoppm -gray -r 200 -f 1 -l 1 -W 1700 -H 1000 -singlefile '" + pdf + "' '" + stem + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string pgm = ReadWholeFile(stem + ".pgm");
+    int nMax = 0;
+    int nHeader = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &page.nWidth, &page.nHeight, &nMax, &nHeader) !=
+        3) {
+        ADD_FAILURE() << "not a grey image: " << stem;
+        return page;
+    }
+    page.pixels = pgm.substr(static_cast<std::size_t>(nHeader) + 1);
+    EXPECT_EQ(page.pixels.size(), static_cast<std::size_t>(page.nWidth) * page.nHeight);
+    return page;
+}
+
+// How many lines of pixels lie from the first to the last where two pages differ.
+int DifferingLineSpan(const GreyPage& a, const GreyPage& b) {
+    int yFirst = -1;
+    int yLast = -1;
+    for (int y = 0; y < a.nHeight; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * a.nWidth;
+        if (a.pixels.compare(at, a.nWidth, b.pixels, at, a.nWidth) != 0) {
+            yFirst = yFirst < 0 ? y : yFirst;
+            yLast = y;
+        }
+    }
+    return yFirst < 0 ? 0 : yLast - yFirst + 1;
+}
+
+TEST_F(PrintingTest, EveryScriptPrintsItsHighlightedCellsOneRowHigh) {
+    const std::vector<std::string> names = NineScriptNames();
+    FileNames(names, {"c:\\", "d:\\dos\\"});
+    TempTree tree;
+    CObList& list = Document()->m_listDuplicates;
+    auto printed = [&](const CFileInfo* pHighlighted) {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+            auto* pRecord = static_cast<CFileInfo*>(list.GetNext(pos));
+            pRecord->m_bHighlighted = pRecord == pHighlighted;
+        }
+        CScriptedUser user;
+        user.QueuePrintDialog(CScriptedUser::PrintAnswer{tree.Path("list.pdf"), 1, 1});
+        Frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        return FirstPageOf(tree.Path("list.pdf"), tree.Path("page"));
+    };
+    const GreyPage plain = printed(nullptr);
+    // The first row of each name; the one of Latin letters alone sets the height.
+    std::vector<const CFileInfo*> rows;
+    const CFileInfo* pLatin = nullptr;
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        const auto* pRecord = static_cast<const CFileInfo*>(list.GetNext(pos));
+        if (!rows.empty() && rows.back()->m_strName == pRecord->m_strName)
+            continue;
+        rows.push_back(pRecord);
+        if (pRecord->m_strName == names[0])
+            pLatin = pRecord;
+    }
+    ASSERT_EQ(rows.size(), names.size());
+    ASSERT_NE(pLatin, nullptr);
+    const int nRowLines = DifferingLineSpan(plain, printed(pLatin));
+    ASSERT_GT(nRowLines, 0);
+    for (const CFileInfo* pRow : rows) {
+        EXPECT_LE(DifferingLineSpan(plain, printed(pRow)), nRowLines + 1)
+            << testing::PrintToString(pRow->m_strName) << " reaches past its row";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
@@ -65,6 +66,10 @@ TEST_F(SaveAndOpenTest, FailedSavesSayWhyAndLeaveTheOldFile) {
         {"read-only file", m_tree.Path("readonly.txt"),
          "Unable to write to " + m_tree.Path("readonly.txt") +
              ", it is read-only or opened by someone else."},
+        {"a line feed in the name, shown escaped", m_tree.Path("missing/new\nline.txt"),
+         m_tree.Path("missing/new\\x0aline.txt") +
+             "\nCannot find this file.\nPlease verify that the correct path and file name are "
+             "given."},
         {"full disk", "/dev/full", "Destination disk drive is full."},
         {"a directory", m_tree.Path("folder"),
          "Unable to write to " + m_tree.Path("folder") + ", it is a directory."},
@@ -79,6 +84,19 @@ TEST_F(SaveAndOpenTest, FailedSavesSayWhyAndLeaveTheOldFile) {
     EXPECT_EQ(m_tree.ReadFile("readonly.txt"), "old");
     EXPECT_EQ(Document()->GetPathName(), "") << "the file name stays as it was";
     EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - 16-bit Shareware Version");
+}
+
+TEST_F(SaveAndOpenTest, TheSavedListKeepsTheNamesBytesAndTheTitleShowsItsOwnEscaped) {
+    const std::vector<std::string> names = {"new\nline.txt", "cr\r.txt", "a\tb.txt", "\x1b[2J.txt",
+                                            "caf\xe9.txt"};
+    FileNames(names, {"c:\\", "d:\\"});
+    const std::string path = m_tree.Path("dups\n.txt");
+    EXPECT_EQ(SaveAs(path), std::nullopt);
+    const std::string saved = ReadWholeFile(path);
+    for (const std::string& name : names)
+        EXPECT_NE(saved.find(name), std::string::npos) << testing::PrintToString(name);
+    EXPECT_EQ(saved.find("\\x"), std::string::npos) << "no escape is saved";
+    EXPECT_EQ(Frame()->GetWindowText(), "Veltrane 2.0 - DUPS\\x0a.TXT");
 }
 
 TEST_F(SaveAndOpenTest, AListPastSixteenThousandThreeHundredEightyRecordsSaves) {

@@ -60,22 +60,6 @@ TEST(ReportEscapes, JsonStringsEscapeControlsAndBrokenUtf8AsSurrogates) {
         EXPECT_EQ(JsonString(c.bytes), c.expected) << c.fault;
 }
 
-TEST(ReportEscapes, TerminalTextEscapesEverythingThatCouldSteerTheTerminal) {
-    const EscapeCase cases[] = {
-        {"title-setting sequence", "e\x1b]0;owned\x07", "e\\x1b]0;owned\\x07"},
-        {"tab and line feed", "a\tb\n", "a\\x09b\\x0a"},
-        {"control character above 0x7F",
-         "x\xc2\x9b"
-         "2J",
-         "x\\xc2\\x9b"
-         "2J"},
-        {"DEL and a byte that is not UTF-8", "\x7f\xff", "\\x7f\\xff"},
-        {"text a person reads changed", "caf\xc3\xa9 c:\\docs\\", "caf\xc3\xa9 c:\\docs\\"},
-    };
-    for (const EscapeCase& c : cases)
-        EXPECT_EQ(TerminalText(c.bytes), c.expected) << c.fault;
-}
-
 TEST(ListFormats, TimesAreUtcToTheSecondRoundedDown) {
     EXPECT_EQ(UtcTimeText(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(UtcTimeText(1'000'000'000'999'999'999), "2001-09-09T01:46:40Z");

@@ -91,6 +91,21 @@ std::vector<std::string> ProgramTest::PairedNames(int nPairs) {
     return names;
 }
 
+std::vector<std::string> ProgramTest::NineScriptNames() {
+    return {
+        "readme.txt",
+        "caf\xC3\xA9.txt",
+        "stra\xC3\x9F"
+        "e.txt",
+        "\xC3\x84rger.txt",
+        "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt",
+        "\xD8\xAA\xD9\x82\xD8\xB1\xD9\x8A\xD8\xB1.txt",
+        "\xF0\x9F\x98\x80 smile.txt",
+        "\xCE\xB5\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC.txt",
+    };
+}
+
 void ProgramTest::SearchAsDriveC(const std::string& directory) const {
     BindDrive('C', directory);
     Document()->m_strDrives = "c\n";

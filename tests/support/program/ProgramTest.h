@@ -43,6 +43,9 @@ protected:
                    FoundEntry entry = {}) const;
     // "N0.TXT", "N0.TXT", "N1.TXT", ...: nPairs names, each twice.
     static std::vector<std::string> PairedNames(int nPairs);
+    // Nine names in as many scripts: ASCII, Latin letters with marks,
+    // Cyrillic, Japanese, Arabic, an emoji, Greek.
+    static std::vector<std::string> NineScriptNames();
     // The Drives dialog's list as the user sees it: each entry, "*" before
     // the selected ones.
     static std::vector<std::string> DriveListShown(CDialog& dialog);
