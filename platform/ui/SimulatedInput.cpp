@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 #include "platform/ui/Menu.h"
@@ -192,6 +193,34 @@ bool IsMenuOpen() {
 
 void RunLater(int nMilliseconds, std::function<void()> action) {
     QTimer::singleShot(nMilliseconds, qApp, std::move(action));
+}
+
+namespace {
+
+bool IsDialogReady(const std::string& title) {
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return pModal != nullptr && pModal->windowTitle().toStdString() == title &&
+           pModal->focusWidget() != nullptr;
+}
+
+void PollForDialog(const std::string& title, std::function<void()> action,
+                   std::chrono::steady_clock::time_point deadline) {
+    if (IsDialogReady(title) || std::chrono::steady_clock::now() >= deadline) {
+        action();
+        return;
+    }
+    QTimer::singleShot(10, qApp, [title, action = std::move(action), deadline]() mutable {
+        PollForDialog(title, std::move(action), deadline);
+    });
+}
+
+}  // namespace
+
+void RunWhenDialogReady(const std::string& title, std::function<void()> action, int nTimeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    QTimer::singleShot(0, qApp, [title, action = std::move(action), deadline]() mutable {
+        PollForDialog(title, std::move(action), deadline);
+    });
 }
 
 std::string ActiveDialogTitle() {

@@ -45,6 +45,12 @@ bool IsMenuOpen();
 // Runs the action from the event loop (any loop, a menu's or a dialog's
 // too) once the time has passed.
 void RunLater(int nMilliseconds, std::function<void()> action);
+// Runs the action from the event loop once a modal dialog titled title is
+// open and has given a control the focus, as a person would wait to see it
+// before typing; after nTimeoutMs milliseconds without one, runs it anyway.
+// A loaded machine may take longer than any fixed wait to show a dialog.
+void RunWhenDialogReady(const std::string& title, std::function<void()> action,
+                        int nTimeoutMs = 10000);
 
 // The modal dialog on the screen now, the system's dialogs included: its
 // title (empty when none is open), the texts of its push buttons, and the

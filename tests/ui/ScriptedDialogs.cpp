@@ -114,7 +114,7 @@ TEST(ScriptedDialogTest, DialogLeftOpenByItsScriptIsCancelled) {
 TEST(DialogKeysTest, ABareLetterPressesItsButtonOnlyWhileAButtonHasTheFocus) {
     CPickDlg dialog;
     bool bOpenAfterLetterInList = false;
-    RunLater(50, [&] {
+    RunWhenDialogReady("Pick", [&] {
         // The list has the focus first: the letter is the list's.
         SimulateKeyStroke(&dialog, 'A');
         bOpenAfterLetterInList = dialog.m_nAgain == 0 && ActiveDialogTitle() == "Pick";

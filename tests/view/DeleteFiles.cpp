@@ -119,10 +119,10 @@ TEST_F(ThreeHighlightedTest, OnTheDialogABareLetterPressesItsButton) {
     ProcessPendingEvents();
     std::vector<std::string> titles;
     // No on the first file, Yes To All on the second: the keys a person types.
-    RunLater(50, [&] {
+    RunWhenDialogReady("Delete File", [&] {
         titles.push_back(ActiveDialogTitle());
         SimulateKeyStroke(Frame(), 'N');
-        RunLater(50, [&] {
+        RunWhenDialogReady("Delete File", [&] {
             titles.push_back(ActiveDialogTitle());
             SimulateKeyStroke(Frame(), 'A');
         });
