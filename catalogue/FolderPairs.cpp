@@ -14,19 +14,6 @@
 
 namespace {
 
-using FileList = std::vector<std::pair<std::string_view, const CFileInfo*>>;
-
-bool IsLive(const CFileInfo& record) {
-    return !record.NativeName().empty();
-}
-
-// The directories below the drive's root that a folder's text names:
-// "c:\" none, "c:\a\b\" two.
-std::uint32_t DepthOfText(const std::string& text) {
-    const auto nSeparators = static_cast<std::uint32_t>(std::count(text.begin(), text.end(), '\\'));
-    return nSeparators == 0 ? 0 : nSeparators - 1;
-}
-
 // Whether every file's content mark is final: a comparison has run.
 bool ContentsKnown(const CVeltraneDoc& doc) {
     return doc.m_bContentsCompared && !doc.IsComparing();
@@ -37,11 +24,17 @@ bool AreIdentical(const CFileInfo& a, const CFileInfo& b) {
     return IsInCopySet(a) && IsInCopySet(b) && a.m_nContentSet == b.m_nContentSet;
 }
 
-// Whether a shared entry of nShared shows a pair of folders of those many
-// entries: at least kLeastShared, and at least one half of the entries in
-// either (shared / (a + b - shared) >= 1/2).
+// Whether two folders of those many entries that share nShared are shown:
+// at least kLeastShared, and at least one half of the entries in either
+// (shared / (a + b - shared) >= 1/2).
 bool Holds(std::uint64_t nShared, std::uint64_t nEntriesA, std::uint64_t nEntriesB) {
     return nShared >= CFolderPairs::kLeastShared && 3 * nShared >= nEntriesA + nEntriesB;
+}
+
+std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return std::uint64_t{a} << 32 | b;
 }
 
 }  // namespace
@@ -58,13 +51,11 @@ CFolderPairs::CFolderPairs(const CVeltraneDoc& doc)
       m_bContentsKnown(ContentsKnown(doc)) {
     if (doc.IsSearching() || doc.m_listDuplicates.IsEmpty())
         return;
-    BuildTree(doc.RecordBlocks());
-    std::vector<Candidate> candidates = FindCandidates(doc);
-    ChooseShownPairs(std::move(candidates), m_bContentsKnown);
+    m_tree = CFolderTree(doc.RecordBlocks());
+    m_commonEntries.assign(m_tree.Size(), 0);
+    ChooseShownPairs(FindCandidates(doc));
     SortRows();
-    // Only the pairs' walks need the folders' lookup from now on.
-    m_folderNodes = {};
-    m_components = {};
+    m_commonEntries = {};
 }
 
 bool CFolderPairs::IsCurrentFor(const CVeltraneDoc& doc) const {
@@ -72,267 +63,176 @@ bool CFolderPairs::IsCurrentFor(const CVeltraneDoc& doc) const {
            m_bContentsKnown == ContentsKnown(doc);
 }
 
-std::uint64_t CFolderPairs::KeyOf(std::uint32_t a, std::uint32_t b) {
-    if (a > b)
-        std::swap(a, b);
-    return std::uint64_t{a} << 32 | b;
+std::string CFolderPairs::FolderText(std::uint32_t nFolder) const {
+    return m_tree.Text(nFolder);
 }
 
-// The tree of every folder that holds a live record, with the directories
-// above them; each node's own files and the blocks they are in.
-void CFolderPairs::BuildTree(const std::deque<CRecordBlock>& blocks) {
-    m_nodes.assign(1, Node{});
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> owned;  // (node, block)
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const CRecordBlock& block = blocks[i];
-        const CFolder* pFolder = nullptr;
-        std::uint32_t nFiles = 0;
-        for (std::size_t r = 0; r < block.Count(); ++r) {
-            const CFileInfo& record = block.Record(r);
-            if (!IsLive(record))
-                continue;
-            ++nFiles;
-            pFolder = &record.Folder();
-        }
-        if (pFolder == nullptr)
-            continue;
-        const auto [it, bNew] = m_folderNodes.try_emplace(pFolder, kNone);
-        if (bNew) {
-            it->second = NodeOfPath(pFolder->m_native.path);
-            if (it->second != kNone) {
-                m_nodes[it->second].pFolder = pFolder;
-                MarkDriveRoot(it->second, *pFolder);
-            }
-        }
-        if (it->second == kNone)
-            continue;
-        m_nodes[it->second].nEntries += nFiles;
-        owned.emplace_back(it->second, static_cast<std::uint32_t>(i));
-    }
-    // The blocks by node, in one array.
-    for (const auto& [nNode, nBlock] : owned)
-        ++m_nodes[nNode].nBlocks;
-    std::uint32_t nNext = 0;
-    for (Node& node : m_nodes) {
-        node.nFirstBlock = nNext;
-        nNext += node.nBlocks;
-        node.nBlocks = 0;
-    }
-    m_blocksOfNodes.resize(owned.size());
-    for (const auto& [nNode, nBlock] : owned) {
-        Node& node = m_nodes[nNode];
-        m_blocksOfNodes[node.nFirstBlock + node.nBlocks++] = nBlock;
-    }
-    NumberTree();
+std::string CFolderPairs::FolderPath(std::uint32_t nFolder) const {
+    return m_tree.Path(nFolder);
 }
 
-// The node of an absolute native path, made with the nodes above it where
-// they are new; kNone for a path that is not absolute.
-std::uint32_t CFolderPairs::NodeOfPath(std::string_view path) {
-    if (path.empty() || path.front() != '/')
-        return kNone;
-    std::uint32_t nNode = 0;
-    std::size_t nAt = 0;
-    while (nAt < path.size()) {
-        const std::size_t nSlash = path.find('/', nAt);
-        const std::size_t nEnd = nSlash == std::string_view::npos ? path.size() : nSlash;
-        if (nEnd > nAt) {
-            const std::string_view name = path.substr(nAt, nEnd - nAt);
-            const auto [itName, bNewName] =
-                m_components.try_emplace(name, static_cast<std::uint32_t>(m_components.size()));
-            const std::uint32_t nComponent = itName->second;
-            const auto [itChild, bNewChild] =
-                m_children.try_emplace(std::uint64_t{nNode} << 32 | nComponent,
-                                       static_cast<std::uint32_t>(m_nodes.size()));
-            if (bNewChild) {
-                Node child;
-                child.nParent = nNode;
-                child.nComponent = nComponent;
-                child.name = name;
-                child.nNextSibling = m_nodes[nNode].nFirstChild;
-                m_nodes[nNode].nFirstChild = itChild->second;
-                m_nodes.push_back(child);
-            }
-            nNode = itChild->second;
-        }
-        nAt = nEnd + 1;
-    }
-    return nNode;
-}
-
-// The folder's text says how far below its drive's root it lies.
-void CFolderPairs::MarkDriveRoot(std::uint32_t nNode, const CFolder& folder) {
-    if (folder.m_strText.empty())
-        return;
-    for (std::uint32_t nUp = DepthOfText(folder.m_strText); nUp > 0; --nUp) {
-        nNode = m_nodes[nNode].nParent;
-        if (nNode == kNone)
-            return;
-    }
-    m_nodes[nNode].bDriveRoot = true;
-    m_nodes[nNode].cDrive = folder.m_strText.front();
-}
-
-// Depths, drives, subtree sizes and counts, and the order in which a
-// subtree's nodes are numbered one after the other. Parents come before
-// their children in m_nodes.
-void CFolderPairs::NumberTree() {
-    for (std::size_t n = 1; n < m_nodes.size(); ++n) {
-        Node& node = m_nodes[n];
-        const Node& parent = m_nodes[node.nParent];
-        node.nDepth = parent.nDepth + 1;
-        if (!node.bDriveRoot)
-            node.cDrive = parent.cDrive;
-    }
-    for (std::size_t n = m_nodes.size() - 1; n > 0; --n) {
-        Node& parent = m_nodes[m_nodes[n].nParent];
-        parent.nSubtreeNodes += m_nodes[n].nSubtreeNodes;
-        parent.nEntries += m_nodes[n].nEntries;
-    }
-    std::vector<std::uint32_t> nextFree(m_nodes.size());
-    nextFree[0] = 1;
-    for (std::size_t n = 1; n < m_nodes.size(); ++n) {
-        Node& node = m_nodes[n];
-        node.nPreorder = nextFree[node.nParent];
-        nextFree[node.nParent] += node.nSubtreeNodes;
-        nextFree[n] = node.nPreorder + 1;
-    }
-}
-
-bool CFolderPairs::Contains(std::uint32_t nOuter, std::uint32_t nInner) const {
-    const Node& outer = m_nodes[nOuter];
-    const std::uint32_t nAt = m_nodes[nInner].nPreorder;
-    return nAt >= outer.nPreorder && nAt < outer.nPreorder + outer.nSubtreeNodes;
-}
-
-bool CFolderPairs::AreNested(std::uint32_t a, std::uint32_t b) const {
-    return Contains(a, b) || Contains(b, a);
-}
-
-std::uint32_t CFolderPairs::ChildNamed(std::uint32_t nParent, std::uint32_t nComponent) const {
-    const auto it = m_children.find(std::uint64_t{nParent} << 32 | nComponent);
-    return it == m_children.end() ? kNone : it->second;
-}
-
-// Every pair of folders that shares an entry of a name found in few
-// folders, with how many such entries it shares. Two files of one name in
-// folders a and b are one entry shared by a and b, and by their parents as
-// long as the directories passed on the way up have the same names.
+// Every pair of folders that shares entries of names found in few folders,
+// with how many it shares, that may be shown.
 std::vector<CFolderPairs::Candidate> CFolderPairs::FindCandidates(const CVeltraneDoc& doc) {
-    std::vector<std::uint64_t> keys;
+    const std::vector<std::uint64_t> keys = PairsOfFolders(doc);
+    for (std::size_t n = m_tree.Size() - 1; n > 0; --n)
+        m_commonEntries[m_tree.At(static_cast<std::uint32_t>(n)).nParent] += m_commonEntries[n];
+    const std::vector<Candidate> carried = CarryUp(keys);
+    // The two sorted lists as one, each pair's entries added up.
+    std::vector<Candidate> candidates;
+    std::size_t i = 0;
+    std::size_t c = 0;
+    while (i < keys.size() || c < carried.size()) {
+        const std::uint64_t nCarriedKey =
+            c < carried.size() ? KeyOf(carried[c].a, carried[c].b) : ~std::uint64_t{0};
+        const std::uint64_t nKey = i < keys.size() ? std::min(keys[i], nCarriedKey) : nCarriedKey;
+        std::uint32_t nShared = 0;
+        for (; i < keys.size() && keys[i] == nKey; ++i)
+            ++nShared;
+        if (nKey == nCarriedKey)
+            nShared += carried[c++].nShared;
+        const auto a = static_cast<std::uint32_t>(nKey >> 32);
+        const auto b = static_cast<std::uint32_t>(nKey);
+        if (MayBeShown(a, b, nShared))
+            candidates.push_back({a, b, nShared});
+    }
+    return candidates;
+}
+
+// The folders of two files of one name are a pair that shares that entry,
+// counted once for each name they share: the sorted keys of the pairs, each
+// as often. A name of many folders is counted for its folders instead.
+std::vector<std::uint64_t> CFolderPairs::PairsOfFolders(const CVeltraneDoc& doc) {
+    std::vector<std::uint32_t> nodes;  // each group's folders, one group after the other
+    std::vector<std::size_t> groupEnds;
+    std::size_t nPairs = 0;
     std::vector<CFileInfo*> group;
-    std::vector<std::uint32_t> nodes;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
         pos = NextNameGroup(doc.m_listDuplicates, pos, group);
-        nodes.clear();
+        const std::size_t nStart = nodes.size();
         for (const CFileInfo* pRecord : group) {
-            const auto it = m_folderNodes.find(&pRecord->Folder());
-            if (it != m_folderNodes.end() && it->second != kNone && m_nodes[it->second].cDrive != 0)
-                nodes.push_back(it->second);
+            const std::uint32_t nNode = m_tree.NodeOf(pRecord->Folder());
+            if (nNode != CFolderTree::kNone && m_tree.At(nNode).cDrive != 0)
+                nodes.push_back(nNode);
         }
-        if (nodes.size() > kCommonNameFolders) {
-            for (const std::uint32_t nNode : nodes)
-                ++m_nodes[nNode].nCommonEntries;
+        const std::size_t nFolders = nodes.size() - nStart;
+        if (nFolders > kCommonNameFolders) {
+            for (std::size_t i = nStart; i < nodes.size(); ++i)
+                ++m_commonEntries[nodes[i]];
+        }
+        if (nFolders > kCommonNameFolders || nFolders < 2) {
+            nodes.resize(nStart);
             continue;
         }
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            for (std::size_t j = i + 1; j < nodes.size(); ++j) {
-                if (!AreNested(nodes[i], nodes[j]))
+        nPairs += nFolders * (nFolders - 1) / 2;
+        groupEnds.push_back(nodes.size());
+    }
+    m_tree.LetFoldersGo();
+    std::vector<std::uint64_t> keys;
+    keys.reserve(nPairs);
+    std::size_t nStart = 0;
+    for (const std::size_t nEnd : groupEnds) {
+        for (std::size_t i = nStart; i < nEnd; ++i) {
+            for (std::size_t j = i + 1; j < nEnd; ++j) {
+                if (!m_tree.AreNested(nodes[i], nodes[j]))
                     keys.push_back(KeyOf(nodes[i], nodes[j]));
             }
         }
+        nStart = nEnd;
     }
-    for (std::size_t n = m_nodes.size() - 1; n > 0; --n)
-        m_nodes[m_nodes[n].nParent].nCommonEntries += m_nodes[n].nCommonEntries;
-
-    // The pairs of the files' own folders, counted once each, then carried
-    // up the trees.
+    nodes = {};
+    groupEnds = {};
     std::sort(keys.begin(), keys.end());
-    std::vector<Candidate> candidates;
+    return keys;
+}
+
+// Two folders that share an entry share it with their parents too, as long
+// as the two have the same names: the pairs above those of the files' own
+// folders, sorted, each with the entries carried up to it.
+std::vector<CFolderPairs::Candidate> CFolderPairs::CarryUp(
+    const std::vector<std::uint64_t>& keys) const {
+    std::vector<Candidate> carried;
     for (std::size_t i = 0; i < keys.size();) {
         std::size_t j = i + 1;
         while (j < keys.size() && keys[j] == keys[i])
             ++j;
-        candidates.push_back({static_cast<std::uint32_t>(keys[i] >> 32),
-                              static_cast<std::uint32_t>(keys[i]),
-                              static_cast<std::uint32_t>(j - i)});
+        const auto nShared = static_cast<std::uint32_t>(j - i);
+        auto a = static_cast<std::uint32_t>(keys[i] >> 32);
+        auto b = static_cast<std::uint32_t>(keys[i]);
         i = j;
-    }
-    keys = {};
-    const std::size_t nOwnFolders = candidates.size();
-    for (std::size_t i = 0; i < nOwnFolders; ++i) {
-        std::uint32_t a = candidates[i].a;
-        std::uint32_t b = candidates[i].b;
-        const std::uint32_t nShared = candidates[i].nShared;
-        while (m_nodes[a].nComponent == m_nodes[b].nComponent && !m_nodes[a].bDriveRoot &&
-               !m_nodes[b].bDriveRoot) {
-            a = m_nodes[a].nParent;
-            b = m_nodes[b].nParent;
-            if (AreNested(a, b))
+        while (m_tree.At(a).nNameHash == m_tree.At(b).nNameHash &&
+               m_tree.At(a).name == m_tree.At(b).name && !m_tree.At(a).bDriveRoot &&
+               !m_tree.At(b).bDriveRoot) {
+            a = m_tree.At(a).nParent;
+            b = m_tree.At(b).nParent;
+            if (m_tree.AreNested(a, b))
                 break;
-            candidates.push_back({std::min(a, b), std::max(a, b), nShared});
+            carried.push_back({std::min(a, b), std::max(a, b), nShared});
         }
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+    std::sort(carried.begin(), carried.end(), [](const Candidate& x, const Candidate& y) {
         return x.a != y.a ? x.a < y.a : x.b < y.b;
     });
     std::size_t nKept = 0;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (nKept > 0 && candidates[nKept - 1].a == candidates[i].a &&
-            candidates[nKept - 1].b == candidates[i].b) {
-            candidates[nKept - 1].nShared += candidates[i].nShared;
+    for (const Candidate& candidate : carried) {
+        if (nKept > 0 && carried[nKept - 1].a == candidate.a &&
+            carried[nKept - 1].b == candidate.b) {
+            carried[nKept - 1].nShared += candidate.nShared;
         } else {
-            candidates[nKept++] = candidates[i];
+            carried[nKept++] = candidate;
         }
     }
-    candidates.resize(nKept);
-    return candidates;
+    carried.resize(nKept);
+    return carried;
 }
 
 // Whether the pair may hold once the names of many folders count as well:
 // at most as many more shared entries as the fewer side has of them.
-bool CFolderPairs::MayBeShown(const Candidate& candidate) const {
-    const Node& a = m_nodes[candidate.a];
-    const Node& b = m_nodes[candidate.b];
+bool CFolderPairs::MayBeShown(std::uint32_t a, std::uint32_t b, std::uint32_t nShared) const {
     const std::uint64_t nMost =
-        std::uint64_t{candidate.nShared} + std::min(a.nCommonEntries, b.nCommonEntries);
-    return Holds(nMost, a.nEntries, b.nEntries);
+        std::uint64_t{nShared} + std::min(m_commonEntries[a], m_commonEntries[b]);
+    return Holds(nMost, m_tree.At(a).nEntries, m_tree.At(b).nEntries);
 }
 
 // Pairs nearer the drives' roots come first, so a shown pair is known
 // before the pairs inside it are looked at.
-void CFolderPairs::ChooseShownPairs(std::vector<Candidate> candidates, bool bContentsKnown) {
-    std::erase_if(candidates, [this](const Candidate& c) { return !MayBeShown(c); });
-    std::sort(candidates.begin(), candidates.end(), [this](const Candidate& x, const Candidate& y) {
-        const std::uint32_t nDepthX = m_nodes[x.a].nDepth + m_nodes[x.b].nDepth;
-        const std::uint32_t nDepthY = m_nodes[y.a].nDepth + m_nodes[y.b].nDepth;
-        if (nDepthX != nDepthY)
-            return nDepthX < nDepthY;
+void CFolderPairs::ChooseShownPairs(std::vector<Candidate> candidates) {
+    const auto depth = [this](const Candidate& c) {
+        return m_tree.At(c.a).nDepth + m_tree.At(c.b).nDepth;
+    };
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& x, const Candidate& y) {
+        if (depth(x) != depth(y))
+            return depth(x) < depth(y);
         return x.a != y.a ? x.a < y.a : x.b < y.b;
     });
-    std::unordered_map<std::uint64_t, bool> shown;
-    std::vector<bool> inShown(m_nodes.size());
+    std::unordered_set<std::uint64_t> shown;
+    std::vector<bool> inShown(m_tree.Size());
     for (const Candidate& candidate : candidates) {
         if (IsHidden(candidate.a, candidate.b, shown, inShown))
             continue;
-        const SharedCounts counts = CountShared(candidate.a, candidate.b, bContentsKnown);
-        if (!Holds(counts.nShared, m_nodes[candidate.a].nEntries, m_nodes[candidate.b].nEntries))
+        const SharedCounts counts = CountShared(candidate.a, candidate.b);
+        if (!Holds(counts.nShared, m_tree.At(candidate.a).nEntries,
+                   m_tree.At(candidate.b).nEntries)) {
             continue;
-        shown.emplace(KeyOf(candidate.a, candidate.b), true);
+        }
+        shown.insert(KeyOf(candidate.a, candidate.b));
         inShown[candidate.a] = true;
         inShown[candidate.b] = true;
-        m_pairs.push_back(PairOf(candidate.a, candidate.b, counts, bContentsKnown));
+        m_pairs.push_back(PairOf(candidate.a, candidate.b, counts));
     }
 }
 
 // Whether a shown pair has a and b inside its two sides (or is theirs).
 bool CFolderPairs::IsHidden(std::uint32_t a, std::uint32_t b,
-                            const std::unordered_map<std::uint64_t, bool>& shown,
+                            const std::unordered_set<std::uint64_t>& shown,
                             const std::vector<bool>& inShown) const {
-    for (std::uint32_t x = a; x != kNone && m_nodes[x].cDrive != 0; x = m_nodes[x].nParent) {
+    const auto above = [this](std::uint32_t n) {
+        return m_tree.At(n).bDriveRoot ? CFolderTree::kNone : m_tree.At(n).nParent;
+    };
+    for (std::uint32_t x = a; x != CFolderTree::kNone; x = above(x)) {
         if (!inShown[x])
             continue;
-        for (std::uint32_t y = b; y != kNone && m_nodes[y].cDrive != 0; y = m_nodes[y].nParent) {
+        for (std::uint32_t y = b; y != CFolderTree::kNone; y = above(y)) {
             if (shown.contains(KeyOf(x, y)))
                 return true;
         }
@@ -340,12 +240,11 @@ bool CFolderPairs::IsHidden(std::uint32_t a, std::uint32_t b,
     return false;
 }
 
-CFolderPairs::SharedCounts CFolderPairs::CountShared(std::uint32_t a, std::uint32_t b,
-                                                     bool bContentsKnown) const {
+CFolderPairs::SharedCounts CFolderPairs::CountShared(std::uint32_t a, std::uint32_t b) const {
     SharedCounts counts;
     VisitShared(a, b, [&](const CFileInfo& fileA, const CFileInfo& fileB) {
         ++counts.nShared;
-        if (bContentsKnown && AreIdentical(fileA, fileB))
+        if (m_bContentsKnown && AreIdentical(fileA, fileB))
             ++counts.nIdentical;
         if (IsKeptBefore(fileA, fileB)) {
             ++counts.nKeptOfA;
@@ -358,14 +257,14 @@ CFolderPairs::SharedCounts CFolderPairs::CountShared(std::uint32_t a, std::uint3
 
 // The first side is the one that holds more of the files the keep rule
 // keeps; on a tie, the one on the lower drive letter, then the lower text.
-CFolderPair CFolderPairs::PairOf(std::uint32_t a, std::uint32_t b, const SharedCounts& counts,
-                                 bool bContentsKnown) const {
+CFolderPair CFolderPairs::PairOf(std::uint32_t a, std::uint32_t b,
+                                 const SharedCounts& counts) const {
     bool bAFirst = counts.nKeptOfA > counts.nKeptOfB;
     if (counts.nKeptOfA == counts.nKeptOfB) {
-        const char cDriveA = m_nodes[a].cDrive;
-        const char cDriveB = m_nodes[b].cDrive;
+        const char cDriveA = m_tree.At(a).cDrive;
+        const char cDriveB = m_tree.At(b).cDrive;
         bAFirst =
-            cDriveA != cDriveB ? cDriveA < cDriveB : lstrcmp(FolderText(a), FolderText(b)) <= 0;
+            cDriveA != cDriveB ? cDriveA < cDriveB : lstrcmp(m_tree.Text(a), m_tree.Text(b)) <= 0;
     }
     if (!bAFirst)
         std::swap(a, b);
@@ -373,9 +272,9 @@ CFolderPair CFolderPairs::PairOf(std::uint32_t a, std::uint32_t b, const SharedC
     pair.nFirst = a;
     pair.nSecond = b;
     pair.nShared = counts.nShared;
-    pair.nEntriesFirst = m_nodes[a].nEntries;
-    pair.nEntriesSecond = m_nodes[b].nEntries;
-    if (bContentsKnown)
+    pair.nEntriesFirst = m_tree.At(a).nEntries;
+    pair.nEntriesSecond = m_tree.At(b).nEntries;
+    if (m_bContentsKnown)
         pair.nIdentical = counts.nIdentical;
     return pair;
 }
@@ -389,7 +288,7 @@ void CFolderPairs::SortRows() {
     std::vector<Row> rows;
     rows.reserve(m_pairs.size());
     for (const CFolderPair& pair : m_pairs)
-        rows.push_back({pair, FolderText(pair.nFirst), FolderText(pair.nSecond)});
+        rows.push_back({pair, m_tree.Text(pair.nFirst), m_tree.Text(pair.nSecond)});
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
         if (x.pair.nShared != y.pair.nShared)
             return x.pair.nShared > y.pair.nShared;
@@ -403,75 +302,34 @@ void CFolderPairs::SortRows() {
         m_pairs[i] = rows[i].pair;
 }
 
-std::string CFolderPairs::FolderText(std::uint32_t nFolder) const {
-    const Node& node = m_nodes[nFolder];
-    if (node.pFolder != nullptr)
-        return node.pFolder->m_strText;
-    // A folder that holds only folders: its text as the search would have
-    // made it, below its drive's root.
-    std::vector<std::string_view> names;
-    for (std::uint32_t n = nFolder; n != kNone && !m_nodes[n].bDriveRoot; n = m_nodes[n].nParent)
-        names.push_back(m_nodes[n].name);
-    std::string text{node.cDrive, ':', '\\'};
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        text.append(*it).push_back('\\');
-    AnsiLower(text);
-    return text;
-}
-
-std::string CFolderPairs::FolderPath(std::uint32_t nFolder) const {
-    if (const CFolder* pFolder = m_nodes[nFolder].pFolder)
-        return pFolder->m_native.path;
-    std::vector<std::string_view> names;
-    for (std::uint32_t n = nFolder; n != 0; n = m_nodes[n].nParent)
-        names.push_back(m_nodes[n].name);
-    std::string path;
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        path.append("/").append(*it);
-    return path.empty() ? "/" : path;
-}
-
-void CFolderPairs::CollectFiles(std::uint32_t nNode, FileList& files) const {
-    files.clear();
-    const Node& node = m_nodes[nNode];
-    for (std::uint32_t i = 0; i < node.nBlocks; ++i) {
-        const CRecordBlock& block = (*m_pBlocks)[m_blocksOfNodes[node.nFirstBlock + i]];
-        for (std::size_t r = 0; r < block.Count(); ++r) {
-            const CFileInfo& record = block.Record(r);
-            if (IsLive(record))
-                files.emplace_back(record.NativeName(), &record);
-        }
-    }
-    std::sort(files.begin(), files.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
-}
-
 // Walks the two subtrees side by side, through the directories of the same
 // names, and visits the files of the same names in each pair of
 // directories met.
 template <class Visit>
 void CFolderPairs::VisitShared(std::uint32_t a, std::uint32_t b, Visit&& visit) const {
-    FileList filesA;
-    FileList filesB;
+    std::vector<const CFileInfo*> filesA;
+    std::vector<const CFileInfo*> filesB;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pending{{a, b}};
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
         pending.pop_back();
-        for (std::uint32_t c = m_nodes[x].nFirstChild; c != kNone; c = m_nodes[c].nNextSibling) {
-            const std::uint32_t d = ChildNamed(y, m_nodes[c].nComponent);
-            if (d != kNone)
+        for (std::uint32_t c = m_tree.At(x).nFirstChild; c != CFolderTree::kNone;
+             c = m_tree.At(c).nNextSibling) {
+            const std::uint32_t d = m_tree.ChildNamed(y, m_tree.At(c).name, m_tree.At(c).nNameHash);
+            if (d != CFolderTree::kNone)
                 pending.emplace_back(c, d);
         }
-        if (m_nodes[x].nBlocks == 0 || m_nodes[y].nBlocks == 0)
+        if (m_tree.At(x).nBlocks == 0 || m_tree.At(y).nBlocks == 0)
             continue;
-        CollectFiles(x, filesA);
-        CollectFiles(y, filesB);
+        m_tree.CollectFiles(x, filesA);
+        m_tree.CollectFiles(y, filesB);
         auto itB = filesB.begin();
-        for (const auto& [name, pFile] : filesA) {
-            while (itB != filesB.end() && itB->first < name)
+        for (const CFileInfo* pFileA : filesA) {
+            const std::string_view name = pFileA->NativeName();
+            while (itB != filesB.end() && (*itB)->NativeName() < name)
                 ++itB;
-            if (itB != filesB.end() && itB->first == name)
-                visit(*pFile, *itB->second);
+            if (itB != filesB.end() && (*itB)->NativeName() == name)
+                visit(*pFileA, **itB);
         }
     }
 }

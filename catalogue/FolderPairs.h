@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "catalogue/FolderTree.h"
 
 class CFileInfo;
 class CRecordBlock;
@@ -77,74 +79,39 @@ public:
         const std::function<void(const CFileInfo&, const CFileInfo&)>& visit) const;
 
 private:
-    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
-    // A directory of the trees the catalogue's folders lie in, from the
-    // filesystem's root; only those at or below a drive's root pair.
-    struct Node {
-        std::uint32_t nParent = kNone;
-        std::uint32_t nComponent = 0;  // its name's number
-        std::uint32_t nFirstChild = kNone;
-        std::uint32_t nNextSibling = kNone;
-        std::uint32_t nPreorder = 0;      // for telling in one step whether one lies in another
-        std::uint32_t nSubtreeNodes = 1;  // itself included
-        std::uint32_t nDepth = 0;
-        std::uint32_t nEntries = 0;        // files in its subtree
-        std::uint32_t nCommonEntries = 0;  // of them, files of names in many folders
-        std::uint32_t nFirstBlock = 0;     // its record blocks in m_blocksOfNodes
-        std::uint32_t nBlocks = 0;
-        std::string_view name;             // its native name, in a folder's native path
-        const CFolder* pFolder = nullptr;  // the catalogue's folder, when it holds files
-        char cDrive = 0;                   // the drive it lies on; 0 above the drives' roots
-        bool bDriveRoot = false;
-    };
+    // A pair of folders that shares entries of names found in few folders.
     struct Candidate {
         std::uint32_t a;
         std::uint32_t b;
-        std::uint32_t nShared;  // through the names of few folders
+        std::uint32_t nShared;  // of those names
     };
     // What one walk over a pair's shared entries counts.
     struct SharedCounts {
         std::uint32_t nShared = 0;
         std::uint32_t nIdentical = 0;
-        std::uint32_t nKeptOfA = 0;  // shared entries whose file the keep rule keeps on a's side
+        std::uint32_t nKeptOfA = 0;  // entries whose file the keep rule keeps on a's side
         std::uint32_t nKeptOfB = 0;
     };
 
-    void BuildTree(const std::deque<CRecordBlock>& blocks);
-    std::uint32_t NodeOfPath(std::string_view path);
-    void MarkDriveRoot(std::uint32_t nNode, const CFolder& folder);
-    void NumberTree();
     std::vector<Candidate> FindCandidates(const CVeltraneDoc& doc);
-    void ChooseShownPairs(std::vector<Candidate> candidates, bool bContentsKnown);
-    bool IsHidden(std::uint32_t a, std::uint32_t b,
-                  const std::unordered_map<std::uint64_t, bool>& shown,
+    std::vector<std::uint64_t> PairsOfFolders(const CVeltraneDoc& doc);
+    std::vector<Candidate> CarryUp(const std::vector<std::uint64_t>& keys) const;
+    bool MayBeShown(std::uint32_t a, std::uint32_t b, std::uint32_t nShared) const;
+    void ChooseShownPairs(std::vector<Candidate> candidates);
+    bool IsHidden(std::uint32_t a, std::uint32_t b, const std::unordered_set<std::uint64_t>& shown,
                   const std::vector<bool>& inShown) const;
-    bool MayBeShown(const Candidate& candidate) const;
-    SharedCounts CountShared(std::uint32_t a, std::uint32_t b, bool bContentsKnown) const;
-    CFolderPair PairOf(std::uint32_t a, std::uint32_t b, const SharedCounts& counts,
-                       bool bContentsKnown) const;
+    SharedCounts CountShared(std::uint32_t a, std::uint32_t b) const;
+    CFolderPair PairOf(std::uint32_t a, std::uint32_t b, const SharedCounts& counts) const;
     void SortRows();
-    // The live records of a node's own files, with their names.
-    void CollectFiles(std::uint32_t nNode,
-                      std::vector<std::pair<std::string_view, const CFileInfo*>>& files) const;
     template <class Visit>
     void VisitShared(std::uint32_t a, std::uint32_t b, Visit&& visit) const;
-
-    bool Contains(std::uint32_t nOuter, std::uint32_t nInner) const;
-    bool AreNested(std::uint32_t a, std::uint32_t b) const;
-    std::uint32_t ChildNamed(std::uint32_t nParent, std::uint32_t nComponent) const;
-
-    static std::uint64_t KeyOf(std::uint32_t a, std::uint32_t b);
 
     const std::deque<CRecordBlock>* m_pBlocks = nullptr;  // the catalogue's
     std::uint64_t m_nListVersion = 0;
     bool m_bContentsKnown = false;  // the identical entries are counted
-    std::vector<Node> m_nodes;      // node 0 is the filesystem's root; parents before children
-    std::vector<std::uint32_t> m_blocksOfNodes;  // indices into *m_pBlocks, by node
-    std::unordered_map<std::string_view, std::uint32_t> m_components;
-    std::unordered_map<std::uint64_t, std::uint32_t> m_children;  // (parent, component) -> child
-    std::unordered_map<const CFolder*, std::uint32_t> m_folderNodes;
+    CFolderTree m_tree;
+    // By node: the files of names found in many folders, in its subtree.
+    std::vector<std::uint32_t> m_commonEntries;
     std::vector<CFolderPair> m_pairs;
 };
 
