@@ -307,8 +307,8 @@ void CFolderPairs::SortRows() {
 // directories met.
 template <class Visit>
 void CFolderPairs::VisitShared(std::uint32_t a, std::uint32_t b, Visit&& visit) const {
-    std::vector<const CFileInfo*> filesA;
-    std::vector<const CFileInfo*> filesB;
+    std::vector<CFolderTree::CNamedFile> filesA;
+    std::vector<CFolderTree::CNamedFile> filesB;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pending{{a, b}};
     while (!pending.empty()) {
         const auto [x, y] = pending.back();
@@ -324,12 +324,12 @@ void CFolderPairs::VisitShared(std::uint32_t a, std::uint32_t b, Visit&& visit) 
         m_tree.CollectFiles(x, filesA);
         m_tree.CollectFiles(y, filesB);
         auto itB = filesB.begin();
-        for (const CFileInfo* pFileA : filesA) {
-            const std::string_view name = pFileA->NativeName();
-            while (itB != filesB.end() && (*itB)->NativeName() < name)
+        for (const CFolderTree::CNamedFile& fileA : filesA) {
+            int nOrder = -1;
+            while (itB != filesB.end() && (nOrder = CFolderTree::CompareNames(*itB, fileA)) < 0)
                 ++itB;
-            if (itB != filesB.end() && (*itB)->NativeName() == name)
-                visit(*pFileA, **itB);
+            if (itB != filesB.end() && nOrder == 0)
+                visit(*fileA.pRecord, *itB->pRecord);
         }
     }
 }

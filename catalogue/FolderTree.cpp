@@ -21,6 +21,16 @@ std::uint32_t DepthOfText(const std::string& text) {
     return nSeparators == 0 ? 0 : nSeparators - 1;
 }
 
+// The first eight bytes of a name, the first the highest, zeros past its end.
+std::uint64_t PrefixOf(std::string_view name) {
+    std::uint64_t nPrefix = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const auto byte = i < name.size() ? static_cast<unsigned char>(name[i]) : 0U;
+        nPrefix = nPrefix << 8 | byte;
+    }
+    return nPrefix;
+}
+
 std::uint64_t Mixed(std::uint64_t n) {
     n ^= n >> 33;
     n *= 0xFF51AFD7ED558CCDULL;
@@ -263,17 +273,31 @@ std::string CFolderTree::Path(std::uint32_t nNode) const {
     return path.empty() ? "/" : path;
 }
 
-void CFolderTree::CollectFiles(std::uint32_t nNode, std::vector<const CFileInfo*>& files) const {
+void CFolderTree::CollectFiles(std::uint32_t nNode, std::vector<CNamedFile>& files) const {
     files.clear();
     const Node& node = m_nodes[nNode];
+    std::size_t nFiles = 0;
+    for (std::uint32_t i = 0; i < node.nBlocks; ++i)
+        nFiles += (*m_pBlocks)[m_blocksOfNodes[node.nFirstBlock + i]].Count();
+    if (nFiles > files.capacity()) {
+        // The room at once, with no copy and no spare room beside it.
+        files = {};
+        files.reserve(nFiles);
+    }
     for (std::uint32_t i = 0; i < node.nBlocks; ++i) {
         const CRecordBlock& block = (*m_pBlocks)[m_blocksOfNodes[node.nFirstBlock + i]];
         for (std::size_t r = 0; r < block.Count(); ++r) {
-            if (IsLive(block.Record(r)))
-                files.push_back(&block.Record(r));
+            const CFileInfo& record = block.Record(r);
+            if (IsLive(record))
+                files.push_back({PrefixOf(record.NativeName()), &record});
         }
     }
-    std::sort(files.begin(), files.end(), [](const CFileInfo* x, const CFileInfo* y) {
-        return x->NativeName() < y->NativeName();
-    });
+    std::sort(files.begin(), files.end(),
+              [](const CNamedFile& x, const CNamedFile& y) { return CompareNames(x, y) < 0; });
+}
+
+int CFolderTree::CompareNames(const CNamedFile& a, const CNamedFile& b) {
+    if (a.nPrefix != b.nPrefix)
+        return a.nPrefix < b.nPrefix ? -1 : 1;
+    return a.pRecord->NativeName().compare(b.pRecord->NativeName());
 }

@@ -57,8 +57,16 @@ public:
     // As the list shows directories ("c:\photos\2019\"), and the native path.
     std::string Text(std::uint32_t nNode) const;
     std::string Path(std::uint32_t nNode) const;
+    // A file of a node, with the first eight bytes of its native name as a
+    // number in their order, so that most comparisons of names read no name.
+    struct CNamedFile {
+        std::uint64_t nPrefix;
+        const CFileInfo* pRecord;
+    };
     // The live records of the node's own files, by native name.
-    void CollectFiles(std::uint32_t nNode, std::vector<const CFileInfo*>& files) const;
+    void CollectFiles(std::uint32_t nNode, std::vector<CNamedFile>& files) const;
+    // <0, 0, >0 as the two files' native names compare, byte by byte.
+    static int CompareNames(const CNamedFile& a, const CNamedFile& b);
 
 private:
     // Node numbers by a 64-bit key, open-addressed: the folders by their
