@@ -36,6 +36,7 @@ void RegisterStringTable() {
         {ID_APP_EXIT, "Quit the application; prompts to save documents"},
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
+        {ID_VIEW_COPIED_FOLDERS, "Show the folders that are copies of each other"},
         {ID_HELP_INDEX, "List Help topics"},
         {ID_HELP_USING, "Display instructions about how to use help"},
         {ID_APP_ABOUT, "Display program information, version number and copyright"},
@@ -78,6 +79,8 @@ void RegisterMainMenu() {
                       {
                           item("&Toolbar", ID_VIEW_TOOLBAR),
                           item("&Status Bar", ID_VIEW_STATUS_BAR),
+                          separator,
+                          item("Copied &Folders\tCtrl+F", ID_VIEW_COPIED_FOLDERS),
                       }},
                      {"&Compare",
                       0,
@@ -103,7 +106,7 @@ void RegisterMainMenu() {
 
 // Accelerator table 2, whole and in order: the first matching entry wins,
 // so the second Ctrl+C and the second Ctrl+S are never reached. The Compare
-// menu's keys follow the table's own entries.
+// menu's keys follow the table's own entries, then View > Copied Folders'.
 void RegisterAcceleratorTable() {
     constexpr BYTE kKey = FVIRTKEY | FNOINVERT;
     constexpr BYTE kCtrl = kKey | FCONTROL;
@@ -134,6 +137,7 @@ void RegisterAcceleratorTable() {
                                             {kCtrl, 'K', ID_COMPARE_CONTENTS},
                                             {kCtrl, 'H', ID_COMPARE_HIGHLIGHT_COPIES},
                                             {kCtrl, 'T', ID_COMPARE_MOVE_TO_TRASH},
+                                            {kCtrl, 'F', ID_VIEW_COPIED_FOLDERS},
                                         });
 }
 
@@ -207,6 +211,7 @@ void RegisterHelp() {
         {HID_BASE_COMMAND + ID_APP_EXIT, "menus"},
         {HID_BASE_COMMAND + ID_VIEW_TOOLBAR, "toolbar"},
         {HID_BASE_COMMAND + ID_VIEW_STATUS_BAR, "toolbar"},
+        {HID_BASE_COMMAND + ID_VIEW_COPIED_FOLDERS, "folders"},
         {HID_BASE_COMMAND + ID_HELP_INDEX, "help"},
         {HID_BASE_COMMAND + ID_HELP_USING, "help"},
         {HID_BASE_COMMAND + ID_CONTEXT_HELP, "help"},

@@ -21,6 +21,7 @@
 
 #include "bench/CompareBench.h"
 #include "bench/EngineBench.h"
+#include "bench/FolderPairsBench.h"
 #include "bench/ProcessRun.h"
 #include "bench/ReferenceWalks.h"
 #include "bench/Stats.h"
@@ -52,6 +53,8 @@ struct Options {
     bool bProcesses = true;
     std::size_t nContentMiB = 3072;  // the tree of files with contents; 0 for none
     CCompareSettings compare;
+    bool bFoldersOnly = false;
+    std::string systemTree = "/usr";  // a real tree for the copied folders; empty for none
 };
 
 [[noreturn]] void Usage() {
@@ -59,7 +62,8 @@ struct Options {
         << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep] [--rounds N]\n"
            "                      [--cold-rounds N] [--report PATH] [--before PATH] [--pin CPU]\n"
            "                      [--scaling] [--sweep] [--no-window] [--engine-only]\n"
-           "                      [--content-mib N] [--compare-jobs N]\n"
+           "                      [--content-mib N] [--compare-jobs N] [--folders-only]\n"
+           "                      [--system-tree DIR]\n"
            "       veltrane-bench --walk THREADS DIR   (the reference walk alone)\n";
     std::exit(2);
 }
@@ -107,6 +111,14 @@ Options ParseOptions(int argc, char** argv) {
             options.nContentMiB = std::stoul(value());
         } else if (arg == "--compare-jobs") {
             options.compare.nJobs = static_cast<unsigned>(std::stoul(value()));
+        } else if (arg == "--folders-only") {
+            // The copied folders alone.
+            options.bFoldersOnly = true;
+            options.bProcesses = false;
+            options.bScaling = false;
+            options.nContentMiB = 0;
+        } else if (arg == "--system-tree") {
+            options.systemTree = value();
         } else {
             Usage();
         }
@@ -394,6 +406,49 @@ void InProcess(const Options& options, const std::string& root, const std::strin
                 window.compareSeconds);
 }
 
+std::string LoadAverage() {
+    char text[64] = {};
+    if (std::FILE* pFile = std::fopen("/proc/loadavg", "r")) {
+        if (std::fgets(text, sizeof text, pFile) == nullptr)
+            text[0] = '\0';
+        std::fclose(pFile);
+    }
+    std::string load = text;
+    while (!load.empty() && load.back() == '\n')
+        load.pop_back();
+    return load;
+}
+
+// The copied folders after a search, on the tree, on a real one, and on
+// trees where a pairing by pairs of files or folders would take the square
+// of their size: one folder of many files and its copy, one name in many
+// folders, each at two sizes so that the growth shows.
+void CopiedFolders(const Options& options, const std::string& root, const std::string& workDir) {
+    std::printf("\ncopied folders after the search, %d rounds (load average %s):\n",
+                options.nRounds, LoadAverage().c_str());
+    PrintFolderPairs("the tree", MeasureFolderPairs(root, options.nRounds));
+    if (!options.systemTree.empty())
+        PrintFolderPairs(options.systemTree,
+                         MeasureFolderPairs(options.systemTree, options.nRounds));
+    for (std::size_t nFiles : {50'000u, 100'000u}) {
+        const std::string tree = workDir + "/copied-" + std::to_string(nFiles);
+        std::filesystem::create_directory(tree);
+        GenerateCopiedFolder(tree, nFiles);
+        PrintFolderPairs("one folder of " + std::to_string(nFiles) + " files and its copy",
+                         MeasureFolderPairs(tree, options.nRounds));
+        std::filesystem::remove_all(tree);
+    }
+    for (std::size_t nFolders : {25'000u, 50'000u}) {
+        const std::string tree = workDir + "/common-" + std::to_string(nFolders);
+        std::filesystem::create_directory(tree);
+        GenerateCommonName(tree, nFolders);
+        PrintFolderPairs("one name in " + std::to_string(nFolders) + " folders",
+                         MeasureFolderPairs(tree, options.nRounds));
+        std::filesystem::remove_all(tree);
+    }
+    std::printf("  (load average after: %s)\n", LoadAverage().c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -440,7 +495,9 @@ int main(int argc, char** argv) {
     // process counts the pages it shared with it until it runs the report.
     if (options.bScaling)
         Scaling(options, workDir);
-    InProcess(options, root, workDir);
+    if (!options.bFoldersOnly)
+        InProcess(options, root, workDir);
+    CopiedFolders(options, root, workDir);
     if (options.nContentMiB > 0)
         MeasureContentTree(options);
 

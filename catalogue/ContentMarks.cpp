@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "catalogue/FileInfo.h"
+#include "catalogue/KeptCopy.h"
 #include "catalogue/VeltraneDoc.h"
 
 namespace {
@@ -135,11 +136,11 @@ int HighlightCopies(CVeltraneDoc& doc) {
             if (!IsInCopySet(*pRecord))
                 continue;
             const CFileInfo*& pKept = kept[pRecord->m_nContentSet];
-            if (pKept == nullptr || pRecord->Identity().mtimeNs < pKept->Identity().mtimeNs)
+            if (pKept == nullptr || IsKeptBefore(*pRecord, *pKept))
                 pKept = pRecord;
         }
         for (CFileInfo* pRecord : group) {
-            if (!IsInCopySet(*pRecord) || pRecord->m_bHighlighted ||
+            if (!IsInCopySet(*pRecord) || pRecord->m_bHighlighted || IsProtected(*pRecord) ||
                 kept[pRecord->m_nContentSet] == pRecord) {
                 continue;
             }

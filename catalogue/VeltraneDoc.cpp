@@ -107,6 +107,7 @@ void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uin
 }
 
 void CVeltraneDoc::EmptyCatalogue() {
+    ++m_nListVersion;
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAll();
     m_nameLists.clear();
@@ -123,6 +124,7 @@ void CVeltraneDoc::EmptyCatalogue() {
 
 void CVeltraneDoc::RemoveRecord(POSITION pos) {
     auto* pRecord = static_cast<CFileInfo*>(m_listDuplicates.GetAt(pos));
+    ++m_nListVersion;
     ForgetDuplicateCursor();
     m_listDuplicates.RemoveAt(pos);
     // The record is found by its identity among the records of the name it
@@ -154,6 +156,7 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
 }
 
 void CVeltraneDoc::BuildDuplicateList() {
+    ++m_nListVersion;
     struct Group {
         std::uint64_t prefix;
         CObject* const* pNewest;

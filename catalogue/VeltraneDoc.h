@@ -74,6 +74,13 @@ public:
     const CObList* NameListOf(std::string_view name);
     // Every record filed since the catalogue was emptied.
     std::size_t RecordCount() const { return m_nRecords; }
+    // Every record, unique names' too, in the blocks it was made in: a
+    // directory's files together. A removed record stays as an empty one
+    // (no name, no folder).
+    const std::deque<CRecordBlock>& RecordBlocks() const { return m_blocks; }
+    // Counts the changes that destroy records or replace the list: what was
+    // worked out from the records before holds as long as it stays the same.
+    std::uint64_t ListVersion() const { return m_nListVersion; }
 
     // A directory to file records in; the catalogue keeps it until it is emptied.
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});
@@ -142,6 +149,7 @@ private:
     // NameListOf's lists, by the value of their name's map entry.
     std::unordered_map<CObject* const*, CObList> m_nameLists;
     std::size_t m_nRecords = 0;
+    std::uint64_t m_nListVersion = 0;
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;
     POSITION m_posCursor = nullptr;

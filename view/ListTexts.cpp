@@ -37,7 +37,11 @@ std::string CListTexts::ShownName(const CFileInfo& record) {
 }
 
 std::string CListTexts::ShownDirectory(const CFileInfo& record) {
-    return Shown(record.m_strPath, AnsiLower);
+    return ShownDirectory(record.m_strPath);
+}
+
+std::string CListTexts::ShownDirectory(std::string_view directory) {
+    return Shown(std::string(directory), AnsiLower);
 }
 
 bool CListTexts::IsMeasuredFor(const TEXTMETRIC& tm) const {
@@ -49,9 +53,13 @@ void CListTexts::Forget() {
     m_pWidths.reset();
 }
 
-void CListTexts::Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list) {
+void CListTexts::MeasureFont(CDC* pDC, const TEXTMETRIC& tm) {
     m_tm = tm;
     m_pWidths = std::make_unique<CCharacterWidths>(pDC);
+}
+
+void CListTexts::Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list) {
+    MeasureFont(pDC, tm);
     // The widest name that still widens the column, one average width short of the cap.
     const int cxNameCap = (kNameColumnCap - 1) * tm.tmAveCharWidth * CCharacterWidths::kSubunits;
     int cxWidestName = 0;
@@ -120,9 +128,16 @@ bool CListTexts::FitText(CDC* pDC, std::string& text, int cxRoom, Shorten shorte
 }
 
 CListTexts::Row CListTexts::RowOf(CDC* pDC, const CFileInfo& record, const ListColumns& columns) {
-    Row row{ShownName(record), record.DateTimeText(), record.SizeText(), ShownDirectory(record)};
+    Row row{ShownName(record), record.DateTimeText(), record.SizeText(), {}};
     row.bNameShortened = FitText(pDC, row.name, columns.cxNameRoom, ShortenName);
-    row.bDirectoryShortened =
-        FitText(pDC, row.directory, columns.cxDirectoryRoom, ShortenDirectory);
+    row.directory =
+        DirectoryText(pDC, record.m_strPath, columns.cxDirectoryRoom, &row.bDirectoryShortened);
     return row;
+}
+
+std::string CListTexts::DirectoryText(CDC* pDC, std::string_view directory, int cxRoom,
+                                      bool* pbShortened) {
+    std::string text = ShownDirectory(directory);
+    *pbShortened = FitText(pDC, text, cxRoom, ShortenDirectory);
+    return text;
 }

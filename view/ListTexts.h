@@ -31,12 +31,16 @@ public:
     // escaped.
     static std::string ShownName(const CFileInfo& record);
     static std::string ShownDirectory(const CFileInfo& record);
+    // The same of a directory's text ("c:\\dos\\").
+    static std::string ShownDirectory(std::string_view directory);
 
     // Whether the list was measured in the device context's font.
     bool IsMeasuredFor(const TEXTMETRIC& tm) const;
     // Measures the list: the widest name until one fills the name column,
     // and the largest size.
     void Measure(CDC* pDC, const TEXTMETRIC& tm, const CObList& list);
+    // Measures the font alone, for other rows that show directories.
+    void MeasureFont(CDC* pDC, const TEXTMETRIC& tm);
     // The list changed: the next drawing measures it again.
     void Forget();
 
@@ -44,6 +48,9 @@ public:
     // the content marks' room (0 for none).
     ListColumns Columns(int cxWidth, bool bScrolls, int cxMarks) const;
     Row RowOf(CDC* pDC, const CFileInfo& record, const ListColumns& columns);
+    // A directory's text as the list shows it (ShownDirectory), shortened to
+    // the room; whether it had to be shortened in pbShortened.
+    std::string DirectoryText(CDC* pDC, std::string_view directory, int cxRoom, bool* pbShortened);
 
 private:
     // The text's width with every digit as wide as the widest, so that no

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
@@ -386,6 +387,38 @@ unsigned CVeltraneView::ProfileJobs() {
 void CVeltraneView::EndSearch() {
     EndWaitCursor();
     Invalidate();
+    TellOtherViews();
+}
+
+void CVeltraneView::TellOtherViews() {
+    GetDocument()->UpdateAllViews(this);
+}
+
+void CVeltraneView::ShowFirstOf(const std::vector<const CFileInfo*>& records) {
+    const std::unordered_set<const CFileInfo*> wanted(records.begin(), records.end());
+    const CObList& list = GetDocument()->m_listDuplicates;
+    int nRow = 0;
+    POSITION pos = list.GetHeadPosition();
+    for (; pos != nullptr && !wanted.contains(&RecordAt(list, pos)); ++nRow)
+        list.GetNext(pos);
+    if (pos == nullptr)
+        return;
+    // The list may not have been drawn since it changed, or ever: its rows'
+    // height and extent as the next drawing will have them.
+    TEXTMETRIC tm = m_tm;
+    if (tm.tmHeight <= 0) {
+        CClientDC dc(this);
+        dc.GetTextMetrics(&tm);
+    }
+    if (tm.tmHeight <= 0)
+        return;
+    CRect rectClient;
+    GetClientRect(&rectClient);
+    SetScrollSizes(MM_TEXT, CSize{GetTotalSize().cx, (list.GetCount() + 1) * tm.tmHeight},
+                   CSize{rectClient.right, rectClient.bottom},
+                   CSize{kSidewaysLine * tm.tmAveCharWidth, tm.tmHeight});
+    ScrollToPosition(CPoint{GetScrollPosition().x, nRow * tm.tmHeight});
+    Invalidate();
 }
 
 void CVeltraneView::OnFileCancelSearch() {
@@ -408,6 +441,7 @@ void CVeltraneView::OnFileDeleteFiles() {
         StatusBar()->SetPaneText(0, CopiesText(CountCopySets(*GetDocument())));
     ForgetList();
     Invalidate();
+    TellOtherViews();
 }
 
 void CVeltraneView::OnCompareContents() {
@@ -417,6 +451,7 @@ void CVeltraneView::OnCompareContents() {
     m_pComparison = std::make_unique<CContentComparison>(*GetDocument(), settings);
     SetTimer(kCompareTimer, kCompareTickMilliseconds);
     ShowComparison(true);
+    TellOtherViews();
 }
 
 void CVeltraneView::OnTimer(UINT nIDEvent) {
@@ -457,6 +492,7 @@ void CVeltraneView::EndComparison() {
         0, bCancelled ? "Compare cancelled: " + counts.OutcomeText() : counts.OutcomeText());
     MessageBeep(bCancelled ? MB_ICONHAND : MB_ICONASTERISK);
     Invalidate();
+    TellOtherViews();
 }
 
 void CVeltraneView::OnCompareCancel() {
@@ -491,6 +527,7 @@ void CVeltraneView::OnCompareMoveToTrash() {
     StatusBar()->SetPaneText(0, text);
     ForgetList();
     Invalidate();
+    TellOtherViews();
 }
 
 bool CVeltraneView::OnPreparePrinting(CPrintInfo* pInfo) {

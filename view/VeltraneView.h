@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "catalogue/ContentCompare.h"
 #include "catalogue/VeltraneDoc.h"
@@ -63,6 +64,10 @@ public:
     // list it reads do nothing, however they arrive.
     bool OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
+    // Scrolls the list so that the first of these records in list order is
+    // its top row, as far as the list scrolls.
+    void ShowFirstOf(const std::vector<const CFileInfo*>& records);
+
     // How the next comparison runs: its number of workers.
     void SetCompareSettings(const CCompareSettings& settings) { m_compareSettings = settings; }
 
@@ -96,6 +101,8 @@ private:
     // second at most, or now.
     void ShowComparison(bool bNow);
     void EndComparison();
+    // The list or its content marks changed: the other views show it again.
+    void TellOtherViews();
 
     CListTexts m_screenTexts;
     CListTexts m_printerTexts;

@@ -56,6 +56,45 @@ std::string JsonLine(const CListedFile& file, CopyColumn column) {
     return line + "}\n";
 }
 
+std::string TsvFolderHeader() {
+    return "shared\tlikeness\tnames_a\tnames_b\tidentical\tpath_a\tpath_b\n";
+}
+
+std::string TsvFolderLine(const CListedFolderPair& pair, TextTarget target) {
+    std::string line = std::to_string(pair.shared);
+    line += '\t';
+    line += std::to_string(pair.likeness);
+    line += '\t';
+    line += std::to_string(pair.namesA);
+    line += '\t';
+    line += std::to_string(pair.namesB);
+    line += '\t';
+    if (pair.identical)
+        line += std::to_string(*pair.identical);
+    line += '\t';
+    line += TsvText(pair.pathA, target);
+    line += '\t';
+    line += TsvText(pair.pathB, target);
+    return line + '\n';
+}
+
+std::string JsonFolderLine(const CListedFolderPair& pair) {
+    std::string line = "{\"shared\":" + std::to_string(pair.shared);
+    line += ",\"likeness\":";
+    line += std::to_string(pair.likeness);
+    line += ",\"names_a\":";
+    line += std::to_string(pair.namesA);
+    line += ",\"names_b\":";
+    line += std::to_string(pair.namesB);
+    line += ",\"identical\":";
+    line += pair.identical ? std::to_string(*pair.identical) : "null";
+    line += ",\"path_a\":";
+    line += JsonString(pair.pathA);
+    line += ",\"path_b\":";
+    line += JsonString(pair.pathB);
+    return line + "}\n";
+}
+
 std::string Paths0Entry(std::string_view path, TextTarget target) {
     std::string entry(path);
     entry.push_back('\0');

@@ -17,6 +17,17 @@ struct CListedFile {
                                    // when not known
 };
 
+// One pair of copied folders as the machine-readable formats write it.
+struct CListedFolderPair {
+    std::uint32_t shared;  // entries in both
+    int likeness;          // whole percent, rounded down
+    std::uint32_t namesA;  // entries of each side, the first side's first
+    std::uint32_t namesB;
+    std::optional<std::uint32_t> identical;  // none without a content comparison
+    std::string_view pathA;                  // absolute native paths
+    std::string_view pathB;
+};
+
 // Whether the tab-separated and JSON forms carry the content comparison's
 // "copy" column.
 enum class CopyColumn { omitted, written };
@@ -33,6 +44,15 @@ std::string TsvLine(const CListedFile& file, CopyColumn column, TextTarget targe
 // The file's JSON Lines object: "group", "name", "size", "mtime", "path" and,
 // when written, "copy" (null when not known); a line feed.
 std::string JsonLine(const CListedFile& file, CopyColumn column);
+// "shared\tlikeness\tnames_a\tnames_b\tidentical\tpath_a\tpath_b" and a line feed.
+std::string TsvFolderHeader();
+// The pair's line of the tab-separated list, paths escaped as TsvField does;
+// an unknown identical is an empty field.
+std::string TsvFolderLine(const CListedFolderPair& pair, TextTarget target);
+// The pair's JSON Lines object with the keys of the header; identical null
+// when not known.
+std::string JsonFolderLine(const CListedFolderPair& pair);
+
 // The file's path and a NUL; on a terminal the NUL is shown escaped too.
 std::string Paths0Entry(std::string_view path, TextTarget target);
 

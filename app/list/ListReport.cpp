@@ -28,8 +28,8 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kOutOfMemory = "Insufficient memory to perform operation.";
 
 constexpr std::string_view kUsage =
-    "Usage: veltrane-list [--format FORMAT] [--content] [--jobs N] [--save FILE]\n"
-    "                     [X=]DIR...\n"
+    "Usage: veltrane-list [--format FORMAT] [--content] [--folders] [--jobs N]\n"
+    "                     [--save FILE] [X=]DIR...\n"
     "\n"
     "Lists every file whose name occurs at least twice in the given directories\n"
     "and all their subdirectories, sorted by name.\n"
@@ -52,7 +52,14 @@ constexpr std::string_view kUsage =
     "                   column copy to tsv and json: the set of identical files\n"
     "                   within the name, 0 for content unique in it, empty (tsv)\n"
     "                   or null (json) when unknown\n"
-    "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
+    "  --folders        the copied folders instead of the files, with tsv or json:\n"
+    "                   pairs of folders whose files share names (their paths\n"
+    "                   below each folder) for at least half of the names in\n"
+    "                   either, at least 3; keys shared, likeness (percent),\n"
+    "                   names_a, names_b, identical (shared names whose files\n"
+    "                   are identical, with --content; else empty or null),\n"
+    "                   path_a, path_b; not with --save\n"
+        "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
     "                   the list only when --format is given\n"
@@ -200,6 +207,10 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     if (!request.savePath || request.bFormatGiven) {
         const TextTarget target = streams.bOutIsTerminal ? TextTarget::terminal : TextTarget::exact;
         const bool bWritten = WriteOutput(streams, [&](std::ostream& out) {
+            if (request.bFolders) {
+                WriteFolderPairs(doc, request.format, target, out);
+                return;
+            }
             WriteList(doc, request.format,
                       request.bContent ? CopyColumn::written : CopyColumn::omitted, target,
                       request.nJobs.value_or(0), out);

@@ -4,6 +4,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
+#include "catalogue/FolderPairs.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
 
@@ -70,5 +71,25 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, Te
         } else {
             Put(out, Paths0Entry(path, target));
         }
+    }
+}
+
+void WriteFolderPairs(const CVeltraneDoc& doc, ListFormat format, TextTarget target,
+                      std::ostream& out) {
+    const CFolderPairs pairs(doc);
+    if (format == ListFormat::tsv)
+        Put(out, TsvFolderHeader());
+    for (const CFolderPair& pair : pairs.Pairs()) {
+        const std::string pathA = pairs.FolderPath(pair.nFirst);
+        const std::string pathB = pairs.FolderPath(pair.nSecond);
+        const CListedFolderPair listed{pair.nShared,
+                                       pair.Likeness(),
+                                       pair.nEntriesFirst,
+                                       pair.nEntriesSecond,
+                                       pair.nIdentical,
+                                       pathA,
+                                       pathB};
+        Put(out,
+            format == ListFormat::tsv ? TsvFolderLine(listed, target) : JsonFolderLine(listed));
     }
 }

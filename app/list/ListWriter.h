@@ -16,3 +16,9 @@ class CVeltraneDoc;
 // the default).
 void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, TextTarget target,
                unsigned nJobs, std::ostream& out);
+
+// Writes the catalogue's copied folders (CFolderPairs) to out in format,
+// tsv or json, one pair a line in the rows' order, with the paths escaped as
+// the files' are; "identical" is known once contents were compared.
+void WriteFolderPairs(const CVeltraneDoc& doc, ListFormat format, TextTarget target,
+                      std::ostream& out);

@@ -91,6 +91,8 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
             request.bFormatGiven = true;
         } else if (arg == "--content") {
             request.bContent = true;
+        } else if (arg == "--folders") {
+            request.bFolders = true;
         } else if (auto jobs = TakeValue(args, i, kJobs)) {
             request.nJobs = ParseJobs(*jobs);
         } else if (auto save = TakeValue(args, i, kSave)) {
@@ -109,6 +111,10 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     if (request.bContent && request.format != ListFormat::tsv &&
         request.format != ListFormat::json) {
         throw CUsageError("--content goes with --format tsv or --format json");
+    }
+    if (request.bFolders && (request.savePath || (request.format != ListFormat::tsv &&
+                                                  request.format != ListFormat::json))) {
+        throw CUsageError("--folders goes with --format tsv or --format json, without --save");
     }
     if (dirs.empty())
         throw CUsageError("no directory given");

@@ -23,6 +23,7 @@ struct CReportRequest {
     ListFormat format = ListFormat::lines;
     bool bFormatGiven = false;  // with --save, the list goes to standard output only when asked for
     bool bContent = false;      // compare contents and write the "copy" column
+    bool bFolders = false;      // the copied folders instead of the files
     std::optional<unsigned> nJobs;  // worker threads asked for; none leaves the choice to the scan
     std::optional<std::string> savePath;
     std::vector<CDrive> drives;

@@ -31,7 +31,7 @@ _veltrane_list() {
             ;;
         *)
             if [[ $cur == -* && -z $prefix ]]; then
-                mapfile -t COMPREPLY < <(compgen -W "--format --content --jobs --save --help --version" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "--format --content --folders --jobs --save --help --version" -- "$cur")
             else
                 compopt -o filenames
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")

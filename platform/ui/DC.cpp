@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QRawFont>
 #include <QWidget>
 #include <algorithm>
@@ -260,6 +261,19 @@ void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     LPtoDP(&device);
     pPainter->fillRect(QRect(device.left, device.top, device.Width(), device.Height()),
                        ToQColor(color));
+}
+
+void CDC::DrawFocusRect(const CRect& rect) {
+    QPainter* pPainter = PainterOf(m_hDC);
+    if (pPainter == nullptr || rect.Width() < 2 || rect.Height() < 2)
+        return;
+    CRect device = rect;
+    LPtoDP(&device);
+    pPainter->save();
+    pPainter->setPen(QPen(ToQColor(m_crText), 1, Qt::DotLine));
+    pPainter->setBrush(Qt::NoBrush);
+    pPainter->drawRect(QRect(device.left, device.top, device.Width() - 1, device.Height() - 1));
+    pPainter->restore();
 }
 
 COLORREF CDC::SetTextColor(COLORREF color) {

@@ -28,6 +28,9 @@ public:
     virtual int GetDeviceCaps(int nIndex) const;
     // Fills a rectangle given in logical coordinates.
     virtual void FillSolidRect(const CRect& rect, COLORREF color);
+    // The dotted frame that marks the item with the keyboard's focus, just
+    // inside a rectangle given in logical coordinates, in the text colour.
+    virtual void DrawFocusRect(const CRect& rect);
 
     COLORREF SetTextColor(COLORREF color);
     COLORREF GetTextColor() const { return m_crText; }

@@ -46,3 +46,7 @@ int CRecordingDC::GetDeviceCaps(int nIndex) const {
 }
 
 void CRecordingDC::FillSolidRect(const CRect& /*rect*/, COLORREF /*color*/) {}
+
+void CRecordingDC::DrawFocusRect(const CRect& rect) {
+    m_focusRects.push_back(rect);
+}

@@ -27,6 +27,7 @@ public:
     int GetClipBox(CRect* lpRect) const override;
     int GetDeviceCaps(int nIndex) const override;
     void FillSolidRect(const CRect& rect, COLORREF color) override;
+    void DrawFocusRect(const CRect& rect) override;
 
     void SetTextMetrics(const TEXTMETRIC& metrics) { m_metrics = metrics; }
     // The clip box in device coordinates; GetClipBox gives it in logical ones.
@@ -37,11 +38,17 @@ public:
     void SetPrinting(bool bPrinting) { CDC::SetPrinting(bPrinting); }
 
     const std::vector<TextOutRecord>& TextOuts() const { return m_textOuts; }
-    void ClearRecords() { m_textOuts.clear(); }
+    // The focus rectangles drawn, logical as given.
+    const std::vector<CRect>& FocusRects() const { return m_focusRects; }
+    void ClearRecords() {
+        m_textOuts.clear();
+        m_focusRects.clear();
+    }
 
 private:
     TEXTMETRIC m_metrics;
     CRect m_rectClip{0, 0, 640, 480};
     std::function<CSize(std::string_view)> m_extent;
     std::vector<TextOutRecord> m_textOuts;
+    std::vector<CRect> m_focusRects;
 };

@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 
+#include "platform/ui/KeyState.h"
 #include "platform/ui/MessagePump.h"
 #include "platform/ui/NativeKeys.h"
 #include "platform/ui/Wnd.h"
@@ -196,10 +197,12 @@ protected:
             QWidget::keyPressEvent(pEvent);
             return;
         }
-        if (TranslateKey(nChar, AcceleratorModifiers(pEvent->modifiers())))
+        const UINT nModifiers = AcceleratorModifiers(pEvent->modifiers());
+        if (TranslateKey(nChar, nModifiers))
             return;
         const UINT nRepeat = 1;
         const UINT nFlags = pEvent->isAutoRepeat() ? 0x4000 : 0;
+        const CKeyMessageModifiers modifiers(nModifiers);
         Send(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
     }
 

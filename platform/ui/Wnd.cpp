@@ -233,6 +233,12 @@ void CWnd::AttachWindow(HWND hWnd, UINT nID, DWORD dwStyle) {
     });
 }
 
+void CWnd::SetDlgCtrlID(UINT nID) {
+    m_nID = nID;
+    if (m_hWnd != nullptr)
+        WidgetOf(m_hWnd)->setProperty(kIdProperty, nID);
+}
+
 void CWnd::MarkControl(HWND hWnd, UINT nID, DWORD dwStyle, std::string_view text) {
     QWidget* pWidget = WidgetOf(hWnd);
     pWidget->setProperty(kIdProperty, nID);

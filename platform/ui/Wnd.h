@@ -43,7 +43,8 @@ public:
     virtual void PostNcDestroy() {}
 
     UINT GetDlgCtrlID() const { return m_nID; }
-    void SetDlgCtrlID(UINT nID) { m_nID = nID; }
+    // Also the id the window is found by (GetDescendantWindow, GetDlgItem).
+    void SetDlgCtrlID(UINT nID);
     DWORD GetStyle() const { return m_dwStyle; }
     CWnd* GetParent() const;
     CFrameWnd* GetParentFrame() const;

@@ -53,6 +53,21 @@ TEST(ImageDCTest, TextIsDrawnOnAnOpaqueCellOfTheBackgroundColour) {
     EXPECT_TRUE(bTextPixel);
 }
 
+TEST(ImageDCTest, AFocusRectangleIsADottedFrameInTheTextColourJustInside) {
+    CImageDC dc(60, 40);
+    dc.SetTextColor(RGB(255, 0, 0));
+    dc.DrawFocusRect(CRect{10, 10, 50, 30});
+    int nOnTheFrame = 0;
+    for (int x = 10; x < 50; ++x)
+        nOnTheFrame += dc.GetPixel(x, 10) == RGB(255, 0, 0) ? 1 : 0;
+    EXPECT_GT(nOnTheFrame, 10);
+    EXPECT_LT(nOnTheFrame, 40) << "dotted";
+    EXPECT_EQ(dc.GetPixel(10, 20) == RGB(255, 0, 0) || dc.GetPixel(10, 21) == RGB(255, 0, 0), true);
+    EXPECT_EQ(dc.GetPixel(49, 20) == RGB(255, 0, 0) || dc.GetPixel(49, 21) == RGB(255, 0, 0), true);
+    EXPECT_EQ(dc.GetPixel(30, 20), RGB(255, 255, 255)) << "nothing inside";
+    EXPECT_EQ(dc.GetPixel(50, 20), RGB(255, 255, 255)) << "nothing outside";
+}
+
 TEST(ImageDCTest, TransparentModeLeavesTheBackgroundAlone) {
     CImageDC dc(200, 40);
     dc.SetBkMode(TRANSPARENT);

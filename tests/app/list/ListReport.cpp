@@ -108,6 +108,10 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
         {"content without a format that has the column", {"--content", one}},
         {"content with the record lines", {"--content", "--format", "lines", one}},
         {"content with bare paths", {"--format=paths0", "--content", one}},
+        {"folders as the default record lines", {"--folders", one}},
+        {"folders as record lines", {"--folders", "--format", "lines", one}},
+        {"folders as bare paths", {"--format=paths0", "--folders", one}},
+        {"folders saved", {"--folders", "--format", "tsv", "--save", m_tree.Path("l.lst"), one}},
     };
     for (const Case& c : cases) {
         const ReportOutcome run = RunReport(c.args);
@@ -227,13 +231,14 @@ TEST_F(ListReportTest, OnATerminalNamesAndDirectoriesShowTheirControlBytesEscape
 TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
     const ReportOutcome help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--jobs N] "
-                             "[--save FILE]\n                     [X=]DIR...\n",
+    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--folders] "
+                             "[--jobs N]\n                     [--save FILE] [X=]DIR...\n",
                              0),
               0u)
         << help.out;
-    for (const char* word : {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content",
-                             "--jobs N", "--save FILE", "--help", "--version", "Exit status"}) {
+    for (const char* word :
+         {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content", "--folders", "--jobs N",
+          "--save FILE", "--help", "--version", "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ReportOutcome version = RunReport({"--version"});
@@ -336,6 +341,51 @@ TEST_F(ListReportTest, ASearchThatFailsIsOneLineNamingTheDirectoryAndTheCauseAnd
     EXPECT_TRUE(terminal.err.ends_with("\r\033[K" + line))
         << "after the progress, on its own line: " << terminal.err;
     EXPECT_EQ(terminal.err.find("\x1b]"), std::string::npos) << terminal.err;
+}
+
+// A folder of four files and a copy of it whose name is not UTF-8, one of
+// its files edited.
+class FolderPairsReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) {
+            m_tree.MakeFileWithTime(std::string("pkg/") + name, name, LocalTime(2001, 1, 2, 3, 4));
+            m_tree.MakeFileWithTime(kCopy + name, name, LocalTime(2002, 1, 2, 3, 4));
+        }
+        m_tree.MakeFileWithTime(kCopy + "D.TXT", "edited", LocalTime(2002, 1, 2, 3, 4));
+        m_tree.MakeFile("pkg/OWN.TXT");
+    }
+    ReportOutcome Run(const char* format, bool bContent) const {
+        std::vector<std::string> args = {"--folders", "--format", format, m_tree.Root()};
+        if (bContent)
+            args.insert(args.begin(), "--content");
+        return RunReport(args);
+    }
+
+    static inline const std::string kCopy = "old/co\xffpy/";
+    TempTree m_tree;
+};
+
+TEST_F(FolderPairsReportTest, TsvAndJsonCarryEachPairWithItsEscapedPaths) {
+    const std::string a = m_tree.Path("pkg");
+    const std::string b = m_tree.Path("old/co");
+    const ReportOutcome tsv = Run("tsv", false);
+    EXPECT_EQ(tsv.status, 0) << tsv.err;
+    EXPECT_EQ(tsv.out,
+              "shared\tlikeness\tnames_a\tnames_b\tidentical\tpath_a\tpath_b\n"
+              "4\t80\t5\t4\t\t" +
+                  a + "\t" + b + "\\xffpy\n");
+    EXPECT_EQ(tsv.err, "5 file names found, 8 duplicated files\n");
+
+    const ReportOutcome json = Run("json", true);
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"shared\":4,\"likeness\":80,\"names_a\":5,\"names_b\":4,"
+              "\"identical\":3,\"path_a\":\"" +
+                  a + "\",\"path_b\":\"" + b + "\\udcffpy\"}\n");
+    EXPECT_NE(Run("tsv", true).out.find("\n4\t80\t5\t4\t3\t"), std::string::npos)
+        << "identical once compared";
+    EXPECT_NE(Run("json", false).out.find("\"identical\":null,"), std::string::npos);
 }
 
 TEST_F(ListReportTest, AFailedSaveExitsNonZero) {
