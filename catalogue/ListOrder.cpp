@@ -34,6 +34,18 @@ bool LargerFirst(const Group& a, const Group& b) {
 
 }  // namespace
 
+std::optional<ListOrder> ParseListOrder(std::string_view word) {
+    if (word == "name")
+        return ListOrder::byName;
+    if (word == "size")
+        return ListOrder::bySize;
+    return std::nullopt;
+}
+
+std::string_view ListOrderWord(ListOrder order) {
+    return order == ListOrder::bySize ? "size" : "name";
+}
+
 std::uint64_t BytesBeyondLargest(const std::vector<CFileInfo*>& group) {
     std::uint64_t nTotal = 0;
     std::uint64_t nLargest = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class CFileInfo;
@@ -10,6 +12,11 @@ class CVeltraneDoc;
 // own), or by the bytes each group holds beyond its largest file (what
 // keeping one file of each name would free), largest first, ties by name.
 enum class ListOrder { byName, bySize };
+
+// The order a word names ("name", "size"), as options write it; nothing for
+// another word.
+std::optional<ListOrder> ParseListOrder(std::string_view word);
+std::string_view ListOrderWord(ListOrder order);
 
 // Puts the duplicate list's name groups in order, from what the list holds
 // now; each group's records keep their order, and every record its

@@ -2,7 +2,6 @@
 
 #include "catalogue/SearchOptions.h"
 #include "catalogue/SearchPatterns.h"
-#include "platform/core/ByteSize.h"
 
 namespace {
 
@@ -69,20 +68,15 @@ bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
         return true;
     }
     if (auto size = TakeOptionValue(args, i, "--min-size", "a size")) {
-        const std::optional<std::uint64_t> nBytes = ParseByteSize(*size);
-        if (!nBytes)
+        arguments.minSize = ParseTypedSize(*size);
+        if (!arguments.minSize)
             Refuse("--min-size", "not a size", *size);
-        arguments.minSize = CTypedSize{std::move(*size), *nBytes};
         return true;
     }
-    if (auto order = TakeOptionValue(args, i, "--sort", "name or size")) {
-        if (*order == "name") {
-            arguments.order = ListOrder::byName;
-        } else if (*order == "size") {
-            arguments.order = ListOrder::bySize;
-        } else {
-            Refuse("--sort", "not an order", *order, " (name or size)");
-        }
+    if (auto word = TakeOptionValue(args, i, "--sort", "name or size")) {
+        arguments.order = ParseListOrder(*word);
+        if (!arguments.order)
+            Refuse("--sort", "not an order", *word, " (name or size)");
         return true;
     }
     return false;

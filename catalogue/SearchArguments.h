@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/ListOrder.h"
+#include "platform/core/ByteSize.h"
 
 struct CSearchOptions;
 
@@ -21,13 +22,6 @@ public:
 class CMissingOptionValue : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// A size as the user wrote it, with its bytes: written back as typed.
-struct CTypedSize {
-    std::string text;
-    std::uint64_t nBytes = 0;
-    bool operator==(const CTypedSize&) const = default;
 };
 
 // The search options a command line gives, each only when given.

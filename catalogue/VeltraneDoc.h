@@ -69,6 +69,8 @@ public:
     bool CanHighlightCopies() const { return m_bContentsCompared && !m_bComparing; }
     // A list to save or print: not empty, and no search running.
     bool HasList() const { return !m_listDuplicates.IsEmpty() && !m_bSearching; }
+    // The list may be put in another order: no search or comparison runs.
+    bool CanReorder() const { return !m_bSearching && !m_bComparing; }
 
     // The node of the duplicate list at a zero-based index, null past the end.
     // Found from the nearer end or from the index asked for last, so a

@@ -26,6 +26,13 @@ int UnitPower(char c) {
 
 }  // namespace
 
+std::optional<CTypedSize> ParseTypedSize(std::string_view text) {
+    const std::optional<std::uint64_t> nBytes = ParseByteSize(text);
+    if (!nBytes)
+        return std::nullopt;
+    return CTypedSize{std::string(text), *nBytes};
+}
+
 std::optional<std::uint64_t> ParseByteSize(std::string_view text) {
     constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
     int nPower = 0;
