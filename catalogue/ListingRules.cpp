@@ -5,6 +5,14 @@
 #include "platform/core/Wildcard.h"
 #include "platform/os/DirectorySearch.h"
 
+namespace {
+
+bool IsLiteral(std::string_view pattern) {
+    return pattern.find_first_of("*?[\\") == std::string_view::npos;
+}
+
+}  // namespace
+
 std::unique_ptr<const CListingRules> CListingRules::For(const CSearchOptions& options) {
     if (!options.IsFiltered())
         return nullptr;
@@ -13,7 +21,8 @@ std::unique_ptr<const CListingRules> CListingRules::For(const CSearchOptions& op
     for (const std::string& pattern : options.exclude) {
         switch (ExclusionKindOf(pattern)) {
             case ExclusionKind::name:
-                rules->m_excludedNames.push_back(pattern);
+                (IsLiteral(pattern) ? rules->m_excludedLiterals : rules->m_excludedWildcards)
+                    .push_back(pattern);
                 break;
             case ExclusionKind::folder:
                 folders.push_back(pattern);
@@ -37,8 +46,20 @@ bool CListingRules::LeavesOutRoot(std::string_view rootPath) const {
 }
 
 bool CListingRules::LeavesOutEntries() const {
-    return !m_excludedNames.empty() || !m_excludedFolders.IsEmpty() || !m_onlyNames.empty() ||
-           m_nMinSize > 0;
+    return !m_excludedLiterals.empty() || !m_excludedWildcards.empty() ||
+           !m_excludedFolders.IsEmpty() || !m_onlyNames.empty() || m_nMinSize > 0;
+}
+
+// scratch: the name with the null fnmatch needs, made only for wildcards.
+bool CListingRules::IsExcludedName(std::string_view name, std::string& scratch) const {
+    for (const std::string& literal : m_excludedLiterals) {
+        if (literal == name)
+            return true;
+    }
+    if (m_excludedWildcards.empty())
+        return false;
+    scratch.assign(name);
+    return MatchesAny(m_excludedWildcards, scratch);
 }
 
 bool CListingRules::MatchesAny(const std::vector<std::string>& patterns, const std::string& name) {
@@ -52,18 +73,20 @@ bool CListingRules::MatchesAny(const std::vector<std::string>& patterns, const s
 void CListingRules::Apply(std::string_view path, CDirectoryListing& listing) const {
     if (!LeavesOutEntries())
         return;
-    std::string name;  // the entry's name with the null fnmatch needs
+    std::string name;
     listing.KeepEntries([&](const FoundEntry& entry) {
         if (entry.name == "." || entry.name == "..")
             return true;
         const bool bDirectory = (entry.attribute & kAttrDirectory) != 0;
         if (!bDirectory && entry.size < m_nMinSize)
             return false;
-        name.assign(entry.name);
-        if (MatchesAny(m_excludedNames, name))
+        if (IsExcludedName(entry.name, name))
             return false;
         if (bDirectory)
-            return !m_excludedFolders.IsFolder(path, entry.name);
-        return m_onlyNames.empty() || MatchesAny(m_onlyNames, name);
+            return m_excludedFolders.IsEmpty() || !m_excludedFolders.IsFolder(path, entry.name);
+        if (m_onlyNames.empty())
+            return true;
+        name.assign(entry.name);
+        return MatchesAny(m_onlyNames, name);
     });
 }

@@ -37,9 +37,14 @@ public:
 
 private:
     bool LeavesOutEntries() const;
+    bool IsExcludedName(std::string_view name, std::string& scratch) const;
     static bool MatchesAny(const std::vector<std::string>& patterns, const std::string& name);
 
-    std::vector<std::string> m_excludedNames;  // wildcards
+    // Wildcards without a special character match only their own bytes:
+    // compared as they are, most at a glance by their length, they cost the
+    // listing of a million names next to nothing.
+    std::vector<std::string> m_excludedLiterals;
+    std::vector<std::string> m_excludedWildcards;
     CListedFolders m_excludedFolders;
     std::vector<std::string> m_onlyNames;  // wildcards; empty: every name
     std::uint64_t m_nMinSize = 0;          // bytes
