@@ -69,6 +69,10 @@ TEST_F(ReportFiltersTest, EachOptionLeavesOutFilesOrOrdersTheList) {
     std::sort(copies.begin(), copies.end());
     EXPECT_EQ(copies, (std::vector<std::string>{"report - Copy.docx", "report.docx"}));
     EXPECT_EQ(err, "1 file names found, 2 duplicated files (filtered)\n");
+    const ReportOutcome tsv =
+        RunReport({"--copy-names", "--only=*.docx", "--format=tsv", m_tree.Path("c")});
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 3) << tsv.out;
+    EXPECT_EQ(tsv.out.find("\n2\t"), std::string::npos) << "a copy is in its original's group";
     EXPECT_EQ(Names({"--exclude", ""}, &err).size(), 6u);
     EXPECT_EQ(err, "5 file names found, 6 duplicated files\n") << "an empty pattern is ignored";
 }

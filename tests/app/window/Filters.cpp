@@ -3,7 +3,10 @@
 // one run on the command line, and what a search and the list make of them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/core/ProfileFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RecordingDC.h"
 #include "platform/ui/ScriptedUser.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/program/ProgramTest.h"
@@ -81,6 +85,21 @@ protected:
             rows.push_back(pRecord->m_strPath + pRecord->m_strName);
         }
         return rows;
+    }
+    // The names the view draws, row by row.
+    std::vector<std::string> DrawnNames() const {
+        CRecordingDC dc;
+        TEXTMETRIC tm{};
+        tm.tmHeight = 10;
+        tm.tmAveCharWidth = 5;
+        dc.SetTextMetrics(tm);
+        View()->OnDraw(&dc);
+        std::vector<std::string> names;
+        for (const auto& out : dc.TextOuts()) {
+            if (out.point.x == 0)
+                names.push_back(out.text);
+        }
+        return names;
     }
     UINT SortState(UINT nID) const {
         CMenu* pView = Frame()->GetMenu()->GetSubMenu(kViewMenu);
@@ -185,6 +204,9 @@ TEST_F(FiltersTest, SortBySizeReordersTheShownListAndIsKept) {
     Document()->m_nHighlighted = 1;
 
     Frame()->SendMessage(WM_COMMAND, ID_VIEW_SORT_SIZE);
+    EXPECT_EQ(DrawnNames(), (std::vector<std::string>{"Z.BIN", "Z.BIN", "A.TXT", "A.TXT", "A.TXT",
+                                                      "E.TXT", "E.TXT"}))
+        << "the list shown in its new order";
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(rows.size(), 7u);
     EXPECT_EQ(rows[0].substr(rows[0].size() - 5), "Z.BIN") << "100 bytes beyond the largest";
@@ -204,6 +226,23 @@ TEST_F(FiltersTest, SortBySizeReordersTheShownListAndIsKept) {
     Frame()->SendMessage(WM_COMMAND, ID_VIEW_SORT_NAME);
     EXPECT_EQ(Rows().front().substr(Rows().front().size() - 5), "A.TXT");
     EXPECT_EQ(OptionInProfile("SortBy"), "name");
+}
+
+TEST_F(FiltersTest, AChoiceThatCannotBeWrittenIsSaidAndHoldsForTheRun) {
+    SearchAsDriveC(m_tree.Root());
+    // A directory where the profile file should be: it cannot be replaced.
+    std::remove(App().GetProfilePath().c_str());
+    ASSERT_EQ(::mkdir(App().GetProfilePath().c_str(), 0755), 0);
+    CScriptedUser user;
+    user.QueueMessageBox(IDOK);
+    Frame()->SendMessage(WM_COMMAND, ID_VIEW_SORT_SIZE);
+    ASSERT_EQ(user.MessageBoxes().size(), 1u);
+    EXPECT_EQ(
+        user.MessageBoxes()[0].text,
+        App().GetProfilePath() + "\nThe setting cannot be kept: this file cannot be written.");
+    EXPECT_EQ(Rows().front().substr(Rows().front().size() - 5), "Z.BIN")
+        << "reordered all the same";
+    EXPECT_NE(SortState(ID_VIEW_SORT_SIZE) & MF_CHECKED, 0u);
 }
 
 TEST_F(FiltersTest, TheSortItemsAreDisabledWhileAComparisonRunsAndDoNothingThen) {
