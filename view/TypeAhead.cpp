@@ -3,11 +3,19 @@
 #include "catalogue/FileInfo.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
+#include "view/ListTexts.h"
 
 namespace {
 
+// Most names show as their bytes in upper case: only as many of them as the
+// prefix has are looked at.
 bool ShownNameBegins(const CFileInfo& record, std::string_view upperPrefix) {
     const std::string_view name = record.m_strName.View();
+    if (HasUnprintable(name)) {
+        std::string shown = CListTexts::ShownName(record);
+        AnsiUpper(shown);  // its escapes too
+        return shown.starts_with(upperPrefix);
+    }
     if (name.size() < upperPrefix.size())
         return false;
     std::string start(name.substr(0, upperPrefix.size()));

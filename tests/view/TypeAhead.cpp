@@ -38,9 +38,11 @@ class TypeAheadRowTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        // Each name twice: rows 0-1 ALPHA, 2-3 beta, 4-5 BRAVO, 6-7 café, 8-9 ZULU.
-        FileNames({"ALPHA.TXT", "beta.txt", "BRAVO.TXT", "caf\xC3\xA9.txt", "ZULU.TXT"},
-                  {"c:\\", "d:\\"});
+        // Each name twice: rows 0-1 ALPHA, 2-3 beta, 4-5 BRAVO, 6-7 café,
+        // 8-9 ZULU, 10-11 a name with a control byte, shown "ZZ\x01.TXT".
+        FileNames(
+            {"ALPHA.TXT", "beta.txt", "BRAVO.TXT", "caf\xC3\xA9.txt", "ZULU.TXT", "zz\x01.txt"},
+            {"c:\\", "d:\\"});
     }
 };
 
@@ -58,10 +60,11 @@ TEST_F(TypeAheadRowTest, TheFirstRowAfterTheTopWhoseShownNameBeginsSoWrappingToT
         {"the next row of the same letter steps on", 2, "b", 3},
         {"past the rows of one name to the next", 3, "b", 4},
         {"a longer prefix", 0, "bra", 4},
-        {"wrapping to the head", 9, "a", 0},
+        {"wrapping to the head", 11, "a", 0},
         {"the row after the top, when it is the name's other", 8, "z", 9},
         {"wrapping to the first of the name at the top", 9, "zu", 8},
         {"a letter of two bytes without case", 0, "CAF\xC3\x89", 6},
+        {"a name as shown, its control byte escaped", 0, "zz\\x01", 10},
         {"no name begins so", 0, "q", -1},
         {"a prefix longer than any name", 0, "ALPHA.TXT.", -1},
     };
