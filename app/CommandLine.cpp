@@ -14,7 +14,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
-    "Usage: veltrane [X=]DIR...\n"
+    "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
+    "                [--sort name|size] [--copy-names] [X=]DIR...\n"
     "\n"
     "Finds files that share a name across the drives you choose, in a window.\n"
     "\n"
@@ -27,9 +28,22 @@ constexpr const char* kUsage =
     "drives start chosen, so Search can begin at once, and nothing of them is\n"
     "written to VELTRANE.INI.\n"
     "\n"
-    "  --help     show this help\n"
-    "  --version  show the version\n"
-    "  --         take every later argument as a DIR\n"
+    "The options below hold for this run instead of those Filters... and the\n"
+    "View menu keep in VELTRANE.INI, and are not written there:\n"
+    "\n"
+    "  --exclude PATTERN  leave out files and directories of matching names\n"
+    "                     (node_modules, *.tmp; nothing below such a directory\n"
+    "                     is read), or an absolute folder and all below it\n"
+    "                     (/home/ann/Backup); once for each pattern\n"
+    "  --only PATTERN     list only files of matching names (*.jpg); once for\n"
+    "                     each pattern\n"
+    "  --min-size SIZE    leave out smaller files: 500, 4K, 1m, 2G (powers of 1024)\n"
+    "  --sort ORDER       name, or size: the names whose copies take most space first\n"
+    "  --copy-names       list copies (report - Copy.docx, report (1).docx, Copy of\n"
+    "                     report.docx, ...) under the name they copy\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n"
+    "  --                 take every later argument as a DIR\n"
     "\n"
     "The window system's standard options (-platform NAME, -style NAME, ...)\n"
     "are accepted as well.\n";
@@ -63,6 +77,8 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--") {
             for (++i; i < args.size(); ++i)
                 dirs.push_back(ParseDriveArgument(args[i]));
+        } else if (TakeSearchArgument(args, i, commandLine.search)) {
+            continue;
         } else if (!arg.empty() && arg[0] == '-') {
             throw CCommandLineError("unknown option '" + arg + "'");
         } else {
@@ -77,7 +93,9 @@ int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
     CCommandLine commandLine;
     try {
         commandLine = ParseCommandLine(ProgramArguments(argc, argv));
-    } catch (const std::runtime_error& e) {  // CCommandLineError, CDriveArgumentError
+    } catch (const CBadOptionValue& e) {  // the line says it all
+        return ReportBadCommandLine(argc, argv, std::string("veltrane: ") + e.what());
+    } catch (const std::runtime_error& e) {  // CCommandLineError, CDriveArgumentError, ...
         return ReportBadCommandLine(
             argc, argv, std::string("veltrane: ") + e.what() + " (see veltrane --help)");
     }
@@ -92,5 +110,6 @@ int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
             break;
     }
     app.SetCommandLineDrives(commandLine.drives);
+    app.SetCommandLineSearch(commandLine.search);
     return AfxWinMain(argc, argv);
 }

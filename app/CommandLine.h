@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/SearchArguments.h"
 #include "platform/os/DriveTable.h"
 
 class CVeltraneApp;
@@ -15,15 +16,18 @@ public:
 };
 
 // What the program's own arguments ask for: the window, with the drives
-// they name (none: the profile's or the mounted ones), or a text.
+// they name (none: the profile's or the mounted ones) and the search's
+// options for the run, or a text.
 struct CCommandLine {
     enum class Action { Run, Help, Version };
     Action action = Action::Run;
     std::vector<CDrive> drives;
+    CSearchArguments search;
 };
 
-// Parses "[X=]DIR...", "--help", "--version" and "--"; throws
-// CCommandLineError or CDriveArgumentError.
+// Parses "[X=]DIR...", the search's options (SearchArguments.h), "--help",
+// "--version" and "--"; throws CCommandLineError, CBadOptionValue,
+// CMissingOptionValue or CDriveArgumentError.
 CCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The program: the help or version text on standard output, or a bad

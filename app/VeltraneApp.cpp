@@ -36,7 +36,15 @@ bool CVeltraneApp::InitInstance() {
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVeltraneView)));
     OnFileNew();
     ChooseCommandLineDrives();
+    LoadViewOptions();
     return true;
+}
+
+// The list's view, whichever view the window shows.
+void CVeltraneApp::LoadViewOptions() {
+    auto* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
+    if (pFrame != nullptr && pFrame->FileView() != nullptr)
+        pFrame->FileView()->LoadOptions(m_commandLineSearch);
 }
 
 void CVeltraneApp::SetCommandLineDrives(const std::vector<CDrive>& drives) {

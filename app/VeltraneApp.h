@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/SearchArguments.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/WinApp.h"
 
@@ -16,6 +17,9 @@ public:
     // profile's and the mounted ones, and all chosen when the catalogue is
     // made. None: the profile's or the mounted drives, none chosen.
     void SetCommandLineDrives(const std::vector<CDrive>& drives);
+    // The search's options the command line gives, for this run in place of
+    // the profile's.
+    void SetCommandLineSearch(const CSearchArguments& search) { m_commandLineSearch = search; }
 
     bool InitInstance() override;
 
@@ -26,6 +30,8 @@ public:
 
 private:
     void ChooseCommandLineDrives();
+    void LoadViewOptions();
 
     std::string m_strCommandLineDrives;  // their drive string, each letter followed by "\n"
+    CSearchArguments m_commandLineSearch;
 };

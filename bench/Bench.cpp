@@ -4,8 +4,9 @@
 // gdu (a parallel walker that stats every file), the unordered limit walk
 // (every processor, no order, nothing kept) and, on one pinned core, the bare
 // single-thread walk; warm and with the caches dropped; its memory; the
-// engine's parts in this process; the window's Search command. It prints
-// medians with their spread and asserts nothing about time.
+// search with the filters users set first and without; the engine's parts
+// in this process; the window's Search command. It prints medians with their
+// spread and asserts nothing about time.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -297,6 +298,51 @@ void Sweep(const Options& options, const std::string& root) {
     PrintContenders(contenders);
 }
 
+// The report over the tree and, as a second drive, the directories
+// programs keep for themselves (a tenth as many files again): with no
+// filter, with those directories left out, and with empty files left out as
+// well (the tree's files are all empty, so then nothing is filed).
+void Filters(const Options& options, const std::string& root, const std::string& excludable) {
+    std::vector<std::string> excluded;
+    for (const char* dir : kExcludableDirectories)
+        excluded.insert(excluded.end(), {"--exclude", dir});
+    std::vector<std::string> withMinimum = excluded;
+    withMinimum.insert(withMinimum.end(), {"--min-size", "1"});
+    auto report = [&](const std::string& program, const std::vector<std::string>& flags) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        argv.insert(argv.end(), {root, excludable});
+        return argv;
+    };
+    std::vector<Contender> contenders;
+    contenders.push_back({"report, no filter", report(options.report, {}), {}, {}, {}, false});
+    contenders.push_back(
+        {"report, the five left out", report(options.report, excluded), {}, {}, {}, false});
+    contenders.push_back(
+        {"report, and --min-size 1", report(options.report, withMinimum), {}, {}, {}, false});
+    if (!options.before.empty())
+        contenders.push_back({"before, no filter", report(options.before, {}), {}, {}, {}, false});
+    std::printf("\nfilters, warm cache, all processors, the tree and %s, %d alternating rounds:\n",
+                excludable.c_str(), options.nRounds);
+    RunAlternating(contenders, options.nRounds, false);
+    PrintContenders(contenders);
+    PrintRatio(contenders, 1, 0, "< 1: less is read");
+    PrintRatio(contenders, 2, 0, "< 1");
+    if (!options.before.empty())
+        PrintRatio(contenders, 0, 3, "within noise");
+}
+
+// The directories programs keep, beside the tree (kept with it): made
+// when missing.
+std::string ExcludableTree(const Options& options, const std::string& root) {
+    const std::string excludable = root + "-excludable";
+    if (!std::filesystem::exists(excludable)) {
+        std::filesystem::create_directory(excludable);
+        GenerateExcludableTree(excludable, options.shape);
+    }
+    return excludable;
+}
+
 // Peak memory of the report over trees from 125,000 to 2,000,000 files.
 void Scaling(const Options& options, const std::string& workDir) {
     std::printf("\nmemory of the report by tree size (20 files a directory):\n");
@@ -488,6 +534,7 @@ int main(int argc, char** argv) {
             TwoCores(options, root);
         if (options.bSweep)
             Sweep(options, root);
+        Filters(options, root, ExcludableTree(options, root));
         AllCores(options, root, bGdu, true);
         RunProcess(Walk(UsableProcessors(), root));
     }
@@ -503,7 +550,8 @@ int main(int argc, char** argv) {
 
     if (options.tree.empty() && options.bKeep) {
         std::filesystem::remove_all(workDir + "/config");
-        std::printf("tree kept at %s (reuse with --tree)\n", root.c_str());
+        std::printf("tree kept at %s (reuse with --tree), beside it %s-excludable\n", root.c_str(),
+                    root.c_str());
     } else {
         std::filesystem::remove_all(workDir);
     }

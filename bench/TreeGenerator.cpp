@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,39 @@ void GenerateTree(const std::string& root, const TreeShape& shape) {
             }
             if (::faccessat(dirFd, name, F_OK, AT_SYMLINK_NOFOLLOW) == 0) {
                 std::snprintf(name, sizeof name, "U%07zu.DAT", nNextUnique++);
+            }
+            MakeEmptyFile(dirFd, name);
+        }
+        ::close(dirFd);
+    }
+}
+
+void GenerateExcludableTree(const std::string& root, const TreeShape& shape) {
+    const std::size_t nFiles = shape.nFiles / 10;
+    const std::size_t nDirectories = std::max<std::size_t>(1, shape.nDirectories / 10);
+    const std::size_t nProjects = std::max<std::size_t>(1, nDirectories / 100);
+    char name[48];
+    for (std::size_t p = 0; p < nProjects; ++p)
+        MakeDirectory(root + "/P" + std::to_string(p));
+    for (std::size_t d = 0; d < nDirectories; ++d) {
+        // Each project holds each kind of directory, and a package in it for each of its others.
+        const std::size_t nProject = d % nProjects;
+        const char* kind =
+            kExcludableDirectories[(d / nProjects) % std::size(kExcludableDirectories)];
+        const std::string top = root + "/P" + std::to_string(nProject) + "/" + kind;
+        if (::access(top.c_str(), F_OK) != 0)
+            MakeDirectory(top);
+        const std::string dir = top + "/pkg" + std::to_string(d);
+        MakeDirectory(dir);
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Check(dirFd >= 0, dir);
+        const std::size_t nHere = nFiles / nDirectories + (d < nFiles % nDirectories ? 1 : 0);
+        for (std::size_t f = 0; f < nHere; ++f) {
+            // Half of them names every package has, the rest their own.
+            if (f < nHere / 2) {
+                std::snprintf(name, sizeof name, "M%02zu.JS", f);
+            } else {
+                std::snprintf(name, sizeof name, "Q%zu_%zu.PYC", d, f);
             }
             MakeEmptyFile(dirFd, name);
         }

@@ -15,6 +15,17 @@ struct TreeShape {
 // empty; their names are 8.3 names like the old disks had.
 void GenerateTree(const std::string& root, const TreeShape& shape);
 
+// The directories programs keep for themselves, which users leave out of a
+// search.
+inline constexpr const char* kExcludableDirectories[] = {"node_modules", "__pycache__", "build",
+                                                         "vendor", "target"};
+
+// Creates, under root (existing, empty), a tenth of shape's files in a tenth
+// of its directories, every one of them inside a directory named as one of
+// kExcludableDirectories, as projects and environments hold them: many
+// names that recur in every package, some of their own.
+void GenerateExcludableTree(const std::string& root, const TreeShape& shape);
+
 // Creates, under root, nNames names of three files each of nFileBytes
 // bytes: two identical, the third differing from them in its middle byte
 // only, so that a comparison reads all three whole.

@@ -107,7 +107,7 @@ void CContentComparison::WaitForWork(std::chrono::milliseconds timeout) {
 }
 
 void CContentComparison::PlanNextGroup() {
-    m_pos = NextNameGroup(m_doc.m_listDuplicates, m_pos, m_records);
+    m_pos = NextNameGroup(m_doc, m_pos, m_records);
     const std::uint64_t nGroup = m_nNextGroup++;
     Group group;
     group.members.resize(m_records.size());

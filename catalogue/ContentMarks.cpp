@@ -42,7 +42,7 @@ CCopySetCounts CountCopySets(const CVeltraneDoc& doc) {
     std::vector<CFileInfo*> group;
     std::unordered_set<std::uint32_t> sets;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc.m_listDuplicates, pos, group);
+        pos = NextNameGroup(doc, pos, group);
         sets.clear();
         for (const CFileInfo* pRecord : group) {
             if (!IsInCopySet(*pRecord))
@@ -57,13 +57,16 @@ CCopySetCounts CountCopySets(const CVeltraneDoc& doc) {
     return counts;
 }
 
-POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*>& group) {
+POSITION NextNameGroup(const CVeltraneDoc& doc, POSITION pos, std::vector<CFileInfo*>& group) {
     group.clear();
     if (pos == nullptr)
         return nullptr;
+    const CObList& list = doc.m_listDuplicates;
     // The records of one name stand together in the list.
-    const std::string_view name = RecordAt(list, pos)->NativeName();
-    while (pos != nullptr && RecordAt(list, pos)->NativeName() == name)
+    std::string first;
+    std::string other;
+    const std::string_view name = doc.FilingNameOf(*RecordAt(list, pos), first);
+    while (pos != nullptr && doc.FilingNameOf(*RecordAt(list, pos), other) == name)
         group.push_back(static_cast<CFileInfo*>(list.GetNext(pos)));
     return pos;
 }
@@ -130,7 +133,7 @@ int HighlightCopies(CVeltraneDoc& doc) {
     std::vector<CFileInfo*> group;
     std::unordered_map<std::uint32_t, const CFileInfo*> kept;  // set -> its oldest file
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc.m_listDuplicates, pos, group);
+        pos = NextNameGroup(doc, pos, group);
         kept.clear();
         for (const CFileInfo* pRecord : group) {
             if (!IsInCopySet(*pRecord))

@@ -24,9 +24,9 @@ bool IsInCopySet(const CFileInfo& record);
 CCopySetCounts CountCopySets(const CVeltraneDoc& doc);
 
 // Collects the records of the name group that starts at pos in the
-// duplicate list (they stand together, in list order) into group, and
-// returns the position after it.
-POSITION NextNameGroup(const CObList& list, POSITION pos, std::vector<CFileInfo*>& group);
+// catalogue's duplicate list (they stand together, in list order, filed
+// under one name) into group, and returns the position after it.
+POSITION NextNameGroup(const CVeltraneDoc& doc, POSITION pos, std::vector<CFileInfo*>& group);
 
 // Numbers the sets of one name group, whose records carry any distinct
 // number per set: 1, 2, ... in list order of first appearance. A set of one

@@ -6,6 +6,7 @@
 
 #include "catalogue/FileInfo.h"
 #include "catalogue/ListingJob.h"
+#include "catalogue/ListingRules.h"
 #include "catalogue/ReadAhead.h"
 #include "catalogue/ScanProgress.h"
 #include "catalogue/VeltraneDoc.h"
@@ -89,7 +90,10 @@ private:
 };
 
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
-    : m_pDoc(pDoc), m_pProgress(pProgress) {
+    : m_pDoc(pDoc),
+      m_pProgress(pProgress),
+      m_pRules(CListingRules::For(pDoc->m_searchOptions)),
+      m_order(pDoc->m_searchOptions.order) {
     m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
 }
 
@@ -108,6 +112,8 @@ bool CDriveScan::ScanAndCollate() {
     }
     m_pProgress->ShowText("Scan finished, starting sort");
     m_pDoc->BuildDuplicateList();
+    if (m_order != ListOrder::byName)
+        OrderDuplicateList(*m_pDoc, m_order);
     m_pProgress->ShowText(m_pDoc->CountsText());
     return true;
 }
@@ -137,8 +143,8 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
                                 bool bDriveRoot) {
     AnsiLower(strSpec);
     if (!m_pReadAhead)
-        m_pReadAhead =
-            std::make_unique<CReadAhead>(m_nWorkers, m_search, ReadAheadBoundFor(m_nWorkers));
+        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search,
+                                                    ReadAheadBoundFor(m_nWorkers), m_pRules.get());
     std::shared_ptr<CListingJob> root;
     if (native) {
         root = m_pReadAhead->RootJob(std::move(*native), strSpec);
@@ -212,6 +218,8 @@ void CDriveScan::Enter(Level& level, const std::shared_ptr<CListingJob>& job) {
     level.listing = std::move(listing);
     level.pRecords = m_pDoc->AdoptRecords(std::move(level.listing.records));
     level.listing.records.reset();
+    if (!level.listing.copiedNames.empty())
+        m_pDoc->AdoptCopiedNames(std::move(level.listing.copiedNames));
     const std::vector<CPreparedFile>& files = level.listing.files;
     for (int step = 0; step < 3; ++step) {
         for (std::size_t i = 0; i < std::min(files.size(), kPrefetchAhead[step]); ++i)

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/ListOrder.h"
 #include "platform/os/DirectorySearch.h"
 
+class CListingRules;
 class CReadAhead;
 class CScanProgress;
 class CVeltraneDoc;
@@ -25,13 +27,16 @@ struct CListingJob;
 class CDriveScan {
 public:
     // nJobs: the threads the search may use, the walk's own included; 1 for
-    // the walk's thread alone, 0 for the default (DefaultSearchJobs).
+    // the walk's thread alone, 0 for the default (DefaultSearchJobs). What
+    // it leaves out and how it files names come from the catalogue's search
+    // options, taken now.
     CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs = 0);
     ~CDriveScan();
 
     // The search itself: the drive loop, then, when every drive was scanned,
-    // "Scan finished, starting sort", the collation and the counts text;
-    // otherwise "Scan terminated early". True when the search completed.
+    // "Scan finished, starting sort", the collation (in the options' order)
+    // and the counts text; otherwise "Scan terminated early". True when the
+    // search completed.
     bool ScanAndCollate();
 
     // The drive loop: scans each drive of the catalogue's drive string in
@@ -68,6 +73,8 @@ private:
     CScanProgress* m_pProgress;  // non-owning
     CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered
     unsigned m_nWorkers;
+    std::unique_ptr<const CListingRules> m_pRules;  // null when nothing is left out
+    ListOrder m_order;
     std::unique_ptr<CReadAhead> m_pReadAhead;  // made with the first directory
     std::size_t m_nDriveCursor = 0;
 };

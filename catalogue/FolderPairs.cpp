@@ -108,7 +108,7 @@ std::vector<std::uint64_t> CFolderPairs::PairsOfFolders(const CVeltraneDoc& doc)
     std::size_t nPairs = 0;
     std::vector<CFileInfo*> group;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc.m_listDuplicates, pos, group);
+        pos = NextNameGroup(doc, pos, group);
         const std::size_t nStart = nodes.size();
         for (const CFileInfo* pRecord : group) {
             const std::uint32_t nNode = m_tree.NodeOf(pRecord->Folder());

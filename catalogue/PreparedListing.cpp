@@ -3,8 +3,10 @@
 #include <string_view>
 
 #include "catalogue/CollationPrefix.h"
+#include "catalogue/CopyNames.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/ListingJob.h"
+#include "catalogue/ListingRules.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/Text.h"
 
@@ -45,6 +47,22 @@ void PrepareFiles(CListingJob& job, const CDirectoryListing& listing, CRecordAre
     for (std::size_t i = 0; i < nFiles; ++i) {
         const std::string_view name = prepared.records->Record(i).NativeName();
         prepared.files.push_back({name, CMapStringToOb::HashKey(name), CollationPrefix(name)});
+    }
+}
+
+// Files whose names are copies' are filed under the names they copy, kept
+// with the listing; the rest under their own.
+void FileCopiesUnderCopiedNames(CPreparedListing& prepared) {
+    std::vector<std::pair<std::size_t, std::string>> copies;
+    for (std::size_t i = 0; i < prepared.files.size(); ++i) {
+        if (std::optional<std::string> copied = CopiedName(prepared.files[i].name))
+            copies.emplace_back(i, std::move(*copied));
+    }
+    // Made to its size first: the files' names point into its strings.
+    prepared.copiedNames.reserve(copies.size());
+    for (auto& [nFile, copied] : copies) {
+        const std::string_view name = prepared.copiedNames.emplace_back(std::move(copied));
+        prepared.files[nFile] = {name, CMapStringToOb::HashKey(name), CollationPrefix(name)};
     }
 }
 
@@ -92,23 +110,33 @@ std::size_t CPreparedListing::Bytes() const {
         bytes += records->Bytes() + 2 * records->Record(0).m_strPath.size();
     for (const CPreparedSubdirectory& sub : subdirectories)
         bytes += sizeof(CListingJob) + sub.job->name.size();
+    for (const std::string& name : copiedNames)
+        bytes += sizeof name + name.capacity();
     return bytes;
 }
 
 CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
                                 CRecordArena& arena, const std::shared_ptr<CListingJob>& job,
-                                std::stop_token stop) {
+                                std::stop_token stop, const CListingRules* pRules) {
     CPreparedListing prepared;
     try {
         if (job->parent) {
             job->native.path =
                 CDirectoryListing::SubdirectoryPath(job->parent->native.path, job->name);
             job->strSpec = SubdirectorySpec(job->parent->strSpec, job->name);
+        } else if (pRules != nullptr && pRules->LeavesOutRoot(job->native.path)) {
+            // A drive whose folder is left out searches as empty.
+            prepared.outcome = CDirectorySearch::Outcome::listed;
+            return prepared;
         }
         prepared.outcome = search.Read(job->native, job->bDriveRoot, scratch, stop);
         if (prepared.outcome == CDirectorySearch::Outcome::listed) {
+            if (pRules != nullptr)
+                pRules->Apply(job->native.path, scratch);
             PrepareSubdirectories(job, scratch, prepared);
             PrepareFiles(*job, scratch, arena, prepared);
+            if (pRules != nullptr && pRules->JoinsCopies())
+                FileCopiesUnderCopiedNames(prepared);
         }
     } catch (...) {
         prepared = CPreparedListing{};

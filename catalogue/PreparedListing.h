@@ -13,6 +13,7 @@
 #include "catalogue/RecordBlock.h"
 #include "platform/os/DirectorySearch.h"
 
+class CListingRules;
 struct CListingJob;
 
 // A file of a prepared listing, as the walk files it: its native name (in
@@ -41,6 +42,9 @@ struct CPreparedListing {
     std::optional<CRecordBlock> records;  // with their folder; none when there is no file
     std::vector<CPreparedFile> files;
     std::vector<CPreparedSubdirectory> subdirectories;
+    // The names copies are filed under, where copies are joined and a file's
+    // own name is a copy's; its files' names point into them.
+    std::vector<std::string> copiedNames;
 
     // The memory the listing holds, roughly, in bytes.
     std::size_t Bytes() const;
@@ -58,8 +62,9 @@ void AssignSubdirectorySpec(std::string& spec, const std::string& strParentSpec,
 
 // Lists job's directory with search (never marking it entered) and prepares
 // it. scratch is the thread's listing, reused from one directory to the next;
-// the records come from the thread's arena.
+// the records come from the thread's arena. pRules (none: nothing) leaves
+// entries out and names the files' groups.
 // A stop request ends it early. Failures are kept in the result, not thrown.
 CPreparedListing PrepareListing(CDirectorySearch& search, CDirectoryListing& scratch,
                                 CRecordArena& arena, const std::shared_ptr<CListingJob>& job,
-                                std::stop_token stop);
+                                std::stop_token stop, const CListingRules* pRules = nullptr);

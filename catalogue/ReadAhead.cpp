@@ -37,8 +37,9 @@ CReadAheadBound ReadAheadBoundFor(unsigned nWorkers) {
     return {nListings, base.nBytes / base.nListings * nListings};
 }
 
-CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound)
-    : m_walkSearch(walkSearch), m_nWorkers(nWorkers), m_bound(bound) {
+CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound,
+                       const CListingRules* pRules)
+    : m_walkSearch(walkSearch), m_pRules(pRules), m_nWorkers(nWorkers), m_bound(bound) {
     // Made here, on the walk's thread: making one sets the time zone up,
     // which must not happen while another thread converts times.
     for (unsigned i = 0; i < nWorkers; ++i)
@@ -80,7 +81,7 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
         job->state = CListingJob::State::listing;
         lock.unlock();
         CPreparedListing listing =
-            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {});
+            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {}, m_pRules);
         lock.lock();
         job->state = CListingJob::State::taken;
         Queue(listing.subdirectories);
@@ -271,7 +272,7 @@ void CReadAhead::Work(std::stop_token stop) {
                 continue;
             }
             lock.unlock();
-            CPreparedListing result = PrepareListing(search, scratch, arena, job, stop);
+            CPreparedListing result = PrepareListing(search, scratch, arena, job, stop, m_pRules);
             lock.lock();
             if (stop.stop_requested())
                 return;  // result goes with the search

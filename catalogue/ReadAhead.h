@@ -17,6 +17,8 @@
 #include "platform/os/DirectorySearch.h"
 #include "platform/os/WorkerPool.h"
 
+class CListingRules;
+
 // How far workers may run ahead of a walk that does not come: listings done
 // and not yet taken, and their memory. The walk takes them in order, so a
 // thousand keep every worker busy (it takes one in a few microseconds);
@@ -43,8 +45,10 @@ class CReadAhead {
 public:
     // nWorkers 0: every listing is made on the walk's thread, when taken;
     // so it is too when the system starts none of them.
-    // walkSearch lists on the walk's thread.
-    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {});
+    // walkSearch lists on the walk's thread. pRules: what the listings leave
+    // out (none: nothing), read by every thread; it outlives the read-ahead.
+    CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {},
+               const CListingRules* pRules = nullptr);
     ~CReadAhead();
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
@@ -113,7 +117,8 @@ private:
                        std::vector<CPreparedListing>& discarded);
 
     CDirectorySearch& m_walkSearch;
-    unsigned m_nWorkers;  // the workers that started
+    const CListingRules* m_pRules;  // non-owning; null for none
+    unsigned m_nWorkers;            // the workers that started
     const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;

@@ -8,6 +8,7 @@
 
 #include "catalogue/CollationPrefix.h"
 #include "catalogue/ContentMarks.h"
+#include "catalogue/CopyNames.h"
 #include "catalogue/DriveScan.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
@@ -88,6 +89,14 @@ CRecordBlock* CVeltraneDoc::AdoptRecords(std::optional<CRecordBlock> records) {
     return &m_blocks.emplace_back(std::move(*records));
 }
 
+void CVeltraneDoc::AdoptCopiedNames(std::vector<std::string> names) {
+    m_copiedNames.push_back(std::move(names));
+}
+
+std::string_view CVeltraneDoc::FilingNameOf(const CFileInfo& record, std::string& storage) const {
+    return FilingName(record.NativeName(), m_bCopiesJoined, storage);
+}
+
 void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
                               std::uint64_t prefix) {
     // Memory may run out at any allocation: the catalogue stays whole, and a
@@ -114,6 +123,7 @@ void CVeltraneDoc::EmptyCatalogue() {
     m_repeatedNames.clear();
     m_repeatedNames.shrink_to_fit();
     m_mapNames.RemoveAll();
+    m_copiedNames.clear();
     m_blocks.clear();
     m_arena = CRecordArena();
     m_folders.clear();
@@ -129,7 +139,8 @@ void CVeltraneDoc::RemoveRecord(POSITION pos) {
     m_listDuplicates.RemoveAt(pos);
     // The record is found by its identity among the records of the name it
     // was filed under, whatever has become of the case of m_strName since.
-    const std::string_view name = pRecord->NativeName();
+    std::string storage;
+    const std::string_view name = FilingNameOf(*pRecord, storage);
     CObject* pNewest = nullptr;
     if (m_mapNames.Lookup(name, pNewest)) {
         // The entry stays, with no record when this was its last.
@@ -160,8 +171,10 @@ void CVeltraneDoc::BuildDuplicateList() {
     struct Group {
         std::uint64_t prefix;
         CObject* const* pNewest;
+        const std::string* pCopied;  // with copies joined, the name filed under
         std::string_view Name() const {
-            return static_cast<const CFileInfo*>(*pNewest)->NativeName();
+            return pCopied != nullptr ? *pCopied
+                                      : static_cast<const CFileInfo*>(*pNewest)->NativeName();
         }
     };
     std::vector<Group> groups;
@@ -170,7 +183,19 @@ void CVeltraneDoc::BuildDuplicateList() {
     for (const CRepeatedName& repeated : m_repeatedNames) {
         const auto* pNewest = static_cast<const CFileInfo*>(*repeated.pNewest);
         if (pNewest != nullptr && pNewest->m_pFiledBefore != nullptr)
-            groups.push_back({repeated.prefix, repeated.pNewest});
+            groups.push_back({repeated.prefix, repeated.pNewest, nullptr});
+    }
+    // A group of joined copies is named by the name they copy, which its
+    // newest record's own name need not be.
+    std::vector<std::string> copiedNames;
+    if (m_bCopiesJoined) {
+        copiedNames.resize(groups.size());
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            std::string storage;
+            copiedNames[g] =
+                FilingNameOf(*static_cast<const CFileInfo*>(*groups[g].pNewest), storage);
+            groups[g].pCopied = &copiedNames[g];
+        }
     }
     // The comparison is zero only for identical names, so no stable sort is
     // needed; a name counted twice is one group.
@@ -232,7 +257,8 @@ POSITION CVeltraneDoc::DuplicateAt(int nIndex) {
 
 std::string CVeltraneDoc::CountsText() const {
     return std::to_string(m_mapNames.GetCount()) + " file names found, " +
-           std::to_string(m_listDuplicates.GetCount()) + " duplicated files";
+           std::to_string(m_listDuplicates.GetCount()) + " duplicated files" +
+           (m_bFiltered ? " (filtered)" : "");
 }
 
 void CVeltraneDoc::WriteRecordLines(std::ostream& out, unsigned nJobs) const {

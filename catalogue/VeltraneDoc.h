@@ -12,6 +12,7 @@
 
 #include "catalogue/RecordArena.h"
 #include "catalogue/RecordBlock.h"
+#include "catalogue/SearchOptions.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/MapStringToOb.h"
 #include "platform/core/ObList.h"
@@ -46,6 +47,13 @@ public:
     // Null for a name whose records were all removed.
     CMapStringToOb m_mapNames;
     CObList m_listDuplicates;  // records of names found twice or more; refers only
+    // What the next search leaves out, how it files names and orders its list.
+    CSearchOptions m_searchOptions;
+    // How the last search filed its records: copies under the names they
+    // copy (the map's keys and the list's groups are those names), and
+    // whether it left anything out or joined copies (its counts say so).
+    bool m_bCopiesJoined = false;
+    bool m_bFiltered = false;
 
     // The states the commands follow.
     bool CanSearch() const { return m_bDrivesChosen && !m_bSearching && !m_bComparing; }
@@ -61,6 +69,8 @@ public:
     bool CanHighlightCopies() const { return m_bContentsCompared && !m_bComparing; }
     // A list to save or print: not empty, and no search running.
     bool HasList() const { return !m_listDuplicates.IsEmpty() && !m_bSearching; }
+    // The list may be put in another order: no search or comparison runs.
+    bool CanReorder() const { return !m_bSearching && !m_bComparing; }
 
     // The node of the duplicate list at a zero-based index, null past the end.
     // Found from the nearer end or from the index asked for last, so a
@@ -89,7 +99,14 @@ public:
     // Takes over a directory's records, made elsewhere, before they are
     // filed; unfiled ones go with the catalogue. Returns the block.
     CRecordBlock* AdoptRecords(std::optional<CRecordBlock> records);
-    // Files an adopted record under name (its native name) of the given hash
+    // Takes over the names a directory's copies are filed under (made
+    // elsewhere, and pointed into by what is filed), until it is emptied.
+    void AdoptCopiedNames(std::vector<std::string> names);
+    // The name record is filed under: its native name, or with copies
+    // joined the name it copies; storage holds a name made for it.
+    std::string_view FilingNameOf(const CFileInfo& record, std::string& storage) const;
+    // Files an adopted record under name (its native name, or the one it
+    // copies) of the given hash
     // (CMapStringToOb::HashKey) and collation prefix (CollationPrefix), at the
     // head of that name's list.
     void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
@@ -112,7 +129,8 @@ public:
     // Fills the (empty) duplicate list: groups in ascending name order, each
     // in its name list's order.
     void BuildDuplicateList();
-    // "%d file names found, %d duplicated files" of the two counts.
+    // "%d file names found, %d duplicated files" of the two counts, and
+    // " (filtered)" after a search that left anything out or joined copies.
     std::string CountsText() const;
     // The duplicate list's record lines (CFileInfo::RecordLine), in order,
     // made by nJobs threads (as for RunSearch: 0 for the default).
@@ -133,9 +151,10 @@ private:
     // cache; the ones between must be there already.
     static void PrefetchRecordAt(const CObject* pNewest, std::size_t nDepth);
 
-    std::vector<std::unique_ptr<CFolder>> m_folders;  // AddFolder's; records point into them
-    std::deque<CRecordBlock> m_blocks;                // every record
-    CRecordArena m_arena;                             // for the records AddFile makes
+    std::vector<std::unique_ptr<CFolder>> m_folders;      // AddFolder's; records point into them
+    std::deque<CRecordBlock> m_blocks;                    // every record
+    std::vector<std::vector<std::string>> m_copiedNames;  // AdoptCopiedNames'; keys point into them
+    CRecordArena m_arena;                                 // for the records AddFile makes
     // A name found again: where its newest record is filed, and its
     // collation prefix, kept for the collation so that it reads no name to
     // order the groups.

@@ -5,7 +5,14 @@ inline constexpr unsigned IDD_SELECT_DRIVES = 101;
 inline constexpr unsigned IDC_DRIVE_LIST = 102;
 inline constexpr unsigned IDC_DELETE_NAME = 103;
 inline constexpr unsigned IDC_DRIVE_FOLDER = 104;
+inline constexpr unsigned IDC_DRIVE_FILTERS = 105;
 inline constexpr unsigned IDC_YES_TO_ALL = 4;
 inline constexpr unsigned IDD_DELETE_FILE = 107;
 // The Delete File dialog as Move to Trash asks it.
 inline constexpr unsigned IDD_MOVE_TO_TRASH = 108;
+// The Filters dialog, from Select Drives.
+inline constexpr unsigned IDD_FILTERS = 109;
+inline constexpr unsigned IDC_FILTER_EXCLUDE = 110;
+inline constexpr unsigned IDC_FILTER_ONLY = 111;
+inline constexpr unsigned IDC_FILTER_MIN_SIZE = 112;
+inline constexpr unsigned IDC_FILTER_COPY_NAMES = 113;

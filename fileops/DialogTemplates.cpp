@@ -9,19 +9,20 @@ namespace {
 constexpr const char* kDialogFont = "MS Sans Serif";
 constexpr int kDialogPointSize = 8;
 
+// Taller than the old dialog: its buttons beyond OK and Cancel stand below them.
 DialogTemplate SelectDrivesTemplate() {
     using C = DialogControlClass;
     return {IDD_SELECT_DRIVES,
             0,
             0,
             185,
-            60,
+            76,
             "Select Drives",
             kDialogFont,
             kDialogPointSize,
             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
             {
-                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 30, "",
+                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 46, "",
                  WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
                      LBS_SORT | LBS_MULTIPLESEL},
                 {IDOK, C::DefPushButton, 131, 9, 50, 14, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
@@ -29,7 +30,47 @@ DialogTemplate SelectDrivesTemplate() {
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
                 {IDC_DRIVE_FOLDER, C::PushButton, 131, 41, 50, 14, "&Folder...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                {IDC_DRIVE_FILTERS, C::PushButton, 131, 57, 50, 14, "F&ilters...",
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             }};
+}
+
+DialogTemplate FiltersTemplate() {
+    using C = DialogControlClass;
+    constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+    constexpr DWORD kTab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr UINT kNoId = static_cast<UINT>(-1);
+    return {
+        IDD_FILTERS,
+        0,
+        0,
+        250,
+        166,
+        "Filters",
+        kDialogFont,
+        kDialogPointSize,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        {
+            {kNoId, C::Static, 7, 7, 180, 8,
+             "Leave out these names and folders, one a line:", kLabel},
+            {IDC_FILTER_EXCLUDE, C::Edit, 7, 17, 180, 44, "",
+             kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE},
+            {kNoId, C::Static, 7, 66, 180, 8,
+             "Only these names, one a line (none: every name):", kLabel},
+            {IDC_FILTER_ONLY, C::Edit, 7, 76, 180, 30, "",
+             kTab | WS_BORDER | WS_VSCROLL | ES_MULTILINE},
+            {kNoId, C::Static, 7, 113, 60, 8, "Minimum size:", kLabel},
+            {IDC_FILTER_MIN_SIZE, C::Edit, 70, 111, 50, 12, "", kTab | WS_BORDER | ES_AUTOHSCROLL},
+            {IDC_FILTER_COPY_NAMES, C::CheckBox, 7, 128, 236, 10,
+             "&Copy names as one name (report - Copy.docx, report (1).docx)",
+             kTab | BS_AUTOCHECKBOX},
+            {kNoId, C::Static, 7, 143, 236, 18,
+             "Examples: node_modules   *.tmp   /home/ann/Backup;   only: *.jpg   *.JPG;   "
+             "sizes: 500   4K   1m   2G",
+             WS_CHILD | WS_VISIBLE | SS_LEFT},
+            {IDOK, C::DefPushButton, 193, 7, 50, 14, "OK", kTab},
+            {IDCANCEL, C::PushButton, 193, 24, 50, 14, "Cancel", kTab},
+        }};
 }
 
 // The confirmation of one file's removal: the Delete File dialog, and the
@@ -65,6 +106,7 @@ DialogTemplate ConfirmFileTemplate(UINT nID, const char* caption, const char* la
 void RegisterFileOperationDialogs() {
     static const bool bRegistered = [] {
         RegisterDialogTemplate(SelectDrivesTemplate());
+        RegisterDialogTemplate(FiltersTemplate());
         RegisterDialogTemplate(
             ConfirmFileTemplate(IDD_DELETE_FILE, "Delete File", "Delete File:", 39));
         RegisterDialogTemplate(

@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the templates of the Select Drives and Delete File dialogs (the
-// latter also as Move to Trash asks it), once.
+// Registers the templates of the Select Drives, Filters and Delete File
+// dialogs (the latter also as Move to Trash asks it), once.
 void RegisterFileOperationDialogs();

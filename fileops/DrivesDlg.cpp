@@ -5,6 +5,7 @@
 #include "fileops/DialogIds.h"
 #include "fileops/DialogTemplates.h"
 #include "platform/core/Text.h"
+#include "fileops/FiltersDlg.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
@@ -13,6 +14,7 @@
 
 BEGIN_MESSAGE_MAP(CDrivesDlg, CDialog)
     ON_BN_CLICKED(IDC_DRIVE_FOLDER, OnFolder)
+    ON_BN_CLICKED(IDC_DRIVE_FILTERS, OnFilters)
 END_MESSAGE_MAP()
 
 namespace {
@@ -139,6 +141,15 @@ void CDrivesDlg::OnFolder() {
     }
     const std::string strSelected = SelectedDrives();
     FillList(strSelected + letter + '\n', letter);
+}
+
+void CDrivesDlg::OnFilters() {
+    CFiltersDlg dlg(this);
+    dlg.m_settings = m_filters;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_filters = dlg.m_settings;
+    m_bFiltersSet = true;
 }
 
 bool CDrivesDlg::BindFolder(const CDriveTable& drives, char letter, const std::string& folder) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fileops/FilterSettings.h"
 #include "platform/core/StringList.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
@@ -11,7 +12,8 @@ class CDriveTable;
 // The Select Drives dialog: every drive of the machine with its volume
 // label, any number of them selected; OK makes the drive string of the
 // selection, in the list's order. Folder binds a folder the user picks to
-// the first free letter and selects its entry.
+// the first free letter and selects its entry. Filters sets what searches
+// leave out, in the Filters dialog.
 class CDrivesDlg : public CDialog {
 public:
     explicit CDrivesDlg(CWnd* pParent = nullptr);
@@ -20,12 +22,17 @@ public:
     // Before DoModal: the current drive string; after OK: the chosen one,
     // each drive letter followed by "\n".
     std::string m_strChosen;
+    // Before DoModal: the filters in force; after it, what the Filters
+    // dialog set, when m_bFiltersSet (whether this dialog ended with OK or not).
+    CFilterSettings m_filters;
+    bool m_bFiltersSet = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnFolder();
+    void OnFilters();
 
     DECLARE_MESSAGE_MAP()
 

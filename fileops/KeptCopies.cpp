@@ -14,7 +14,7 @@ CKeptCopies::CKeptCopies(CVeltraneDoc& doc) : m_doc(doc) {
     std::vector<CFileInfo*> group;
     std::unordered_map<std::uint32_t, std::size_t> setOfNumber;  // within the group
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc.m_listDuplicates, pos, group);
+        pos = NextNameGroup(doc, pos, group);
         setOfNumber.clear();
         const std::size_t nFirst = m_sets.size();
         for (CFileInfo* pRecord : group) {
@@ -90,5 +90,6 @@ void CKeptCopies::ForgetSetOf(const CFileInfo& record) {
     for (CFileInfo* pMember : m_sets[it->second].members)
         pMember->m_nContentSet = CFileInfo::kContentUnknown;
     // The group's other sets are numbered again without these.
-    NumberContentSets(m_doc.RecordsNamed(record.NativeName()));
+    std::string storage;
+    NumberContentSets(m_doc.RecordsNamed(m_doc.FilingNameOf(record, storage)));
 }

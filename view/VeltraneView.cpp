@@ -8,6 +8,7 @@
 
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
+#include "catalogue/ListOrder.h"
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
 #include "fileops/DrivesDlg.h"
@@ -45,9 +46,14 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_COMMAND(ID_COMPARE_HIGHLIGHT_COPIES, OnCompareHighlightCopies)
     ON_COMMAND(ID_COMPARE_CLEAR_HIGHLIGHTS, OnCompareClearHighlights)
     ON_COMMAND(ID_COMPARE_MOVE_TO_TRASH, OnCompareMoveToTrash)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_NAME, OnUpdateViewSortByName)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_SIZE, OnUpdateViewSortBySize)
+    ON_COMMAND(ID_VIEW_SORT_NAME, OnViewSortByName)
+    ON_COMMAND(ID_VIEW_SORT_SIZE, OnViewSortBySize)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_WM_KEYDOWN()
+    ON_WM_CHAR()
     ON_WM_LBUTTONDOWN()
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
 END_MESSAGE_MAP()
@@ -124,8 +130,10 @@ constexpr auto kCompareShowInterval = std::chrono::milliseconds(250);
 bool ChangesTheList(UINT nID) {
     return nID == ID_FILE_SEARCH || nID == ID_FILE_DELETE_FILES ||
            nID == ID_COMPARE_MOVE_TO_TRASH || nID == ID_COMPARE_CONTENTS || nID == ID_FILE_NEW ||
-           nID == ID_FILE_OPEN;
+           nID == ID_FILE_OPEN || nID == ID_VIEW_SORT_NAME || nID == ID_VIEW_SORT_SIZE;
 }
+
+constexpr const char* kOptionNotKept = "\nThe setting cannot be kept: this file cannot be written.";
 
 }  // namespace
 
@@ -275,6 +283,19 @@ void CVeltraneView::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     Default();
 }
 
+// Space keeps its meaning; every other printable character moves the list.
+void CVeltraneView::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    CVeltraneDoc* pDoc = GetDocument();
+    if (nChar != ' ' && !pDoc->IsSearching() && m_tm.tmHeight > 0) {
+        const std::string& prefix = m_typeAhead.Type(Utf8Of(nChar), CTypeAhead::Clock::now());
+        const CPoint position = GetScrollPosition();
+        const int nRow = TypeAheadRow(*pDoc, position.y / m_tm.tmHeight, prefix);
+        if (nRow >= 0)
+            ScrollToPosition(CPoint{position.x, nRow * m_tm.tmHeight});
+    }
+    Default();
+}
+
 void CVeltraneView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
     if (CFileInfo* pRecord = RecordAtPoint(point)) {
         pRecord->m_bHighlighted = !pRecord->m_bHighlighted;
@@ -337,6 +358,16 @@ void CVeltraneView::OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetDocument()->CanRemoveHighlighted());
 }
 
+void CVeltraneView::OnUpdateViewSortByName(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->CanReorder());
+    pCmdUI->SetRadio(m_options.Order() == ListOrder::byName);
+}
+
+void CVeltraneView::OnUpdateViewSortBySize(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(GetDocument()->CanReorder());
+    pCmdUI->SetRadio(m_options.Order() == ListOrder::bySize);
+}
+
 bool CVeltraneView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_COMMAND && pHandlerInfo == nullptr && GetDocument() != nullptr &&
         GetDocument()->IsComparing() && ChangesTheList(nID)) {
@@ -349,9 +380,41 @@ void CVeltraneView::OnFileDrives() {
     CVeltraneDoc* pDoc = GetDocument();
     CDrivesDlg dlg;
     dlg.m_strChosen = pDoc->m_strDrives;
+    dlg.m_filters = m_options.Filters();
     dlg.DoModal();
     pDoc->m_strDrives = dlg.m_strChosen;
     pDoc->m_bDrivesChosen = !pDoc->m_strDrives.empty();
+    if (dlg.m_bFiltersSet)
+        SayIfNotKept(m_options.ChangeFilters(dlg.m_filters));
+}
+
+void CVeltraneView::LoadOptions(const CSearchArguments& commandLine) {
+    const CWinApp* pApp = AfxGetApp();
+    m_options.Load(pApp != nullptr ? pApp->GetProfilePath() : std::string());
+    m_options.SetForRun(commandLine);
+}
+
+void CVeltraneView::SayIfNotKept(bool bWritten) {
+    if (bWritten)
+        return;
+    const CWinApp* pApp = AfxGetApp();
+    AfxMessageBox((pApp != nullptr ? pApp->GetProfilePath() : std::string()) + kOptionNotKept,
+                  MB_ICONEXCLAMATION);
+}
+
+void CVeltraneView::OnViewSortByName() {
+    ChooseOrder(ListOrder::byName);
+}
+
+void CVeltraneView::OnViewSortBySize() {
+    ChooseOrder(ListOrder::bySize);
+}
+
+void CVeltraneView::ChooseOrder(ListOrder order) {
+    OrderDuplicateList(*GetDocument(), order);
+    ForgetList();
+    Invalidate();
+    SayIfNotKept(m_options.ChangeOrder(order));
 }
 
 void CVeltraneView::OnFileSearch() {
@@ -360,6 +423,7 @@ void CVeltraneView::OnFileSearch() {
     ForgetList();
     ForgetScrollRange();
     CStatusLineProgress progress(StatusBar());
+    GetDocument()->m_searchOptions = m_options.SearchOptions();
     BeginWaitCursor();
     try {
         MessageBeep(RunSearch(*GetDocument(), progress, ProfileJobs()) ? MB_ICONASTERISK

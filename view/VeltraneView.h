@@ -10,6 +10,8 @@
 #include "platform/ui/ScrollView.h"
 #include "view/ListColumns.h"
 #include "view/ListTexts.h"
+#include "view/TypeAhead.h"
+#include "view/WindowOptions.h"
 
 class CFileInfo;
 class CStatusBar;
@@ -19,8 +21,12 @@ class CStatusBar;
 // rows, scrolls with the keys, toggles highlights on clicks, shows a row's
 // whole name and directory where they are shortened, decides which of the
 // File and Compare menus' commands can run, and carries out Drives, Search,
-// Cancel Search, Delete Files and the Compare menu's commands. A comparison
-// runs while the window stays usable: a timer takes its workers' results.
+// Cancel Search, Delete Files, the Compare menu's commands and the View
+// menu's order. A comparison runs while the window stays usable: a timer
+// takes its workers' results. Typing at the list brings the first name that
+// begins with what was typed to its top. The options of [Options] it keeps
+// for the run (WindowOptions.h).
+
 class CVeltraneView : public CScrollView {
     DECLARE_DYNCREATE(CVeltraneView)
 
@@ -45,7 +51,10 @@ public:
     void OnCompareHighlightCopies();
     void OnCompareClearHighlights();
     void OnCompareMoveToTrash();
+    void OnViewSortByName();
+    void OnViewSortBySize();
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnTimer(UINT nIDEvent);
     void OnDestroy();
@@ -59,6 +68,8 @@ public:
     void OnUpdateCompareHighlightCopies(CCmdUI* pCmdUI);
     void OnUpdateCompareClearHighlights(CCmdUI* pCmdUI);
     void OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI);
+    void OnUpdateViewSortByName(CCmdUI* pCmdUI);
+    void OnUpdateViewSortBySize(CCmdUI* pCmdUI);
 
     // While a comparison runs, the commands that would change or replace the
     // list it reads do nothing, however they arrive.
@@ -70,6 +81,10 @@ public:
 
     // How the next comparison runs: its number of workers.
     void SetCompareSettings(const CCompareSettings& settings) { m_compareSettings = settings; }
+    // Reads the options from the profile, then takes the command line's
+    // for this run; once, at start-up.
+    void LoadOptions(const CSearchArguments& commandLine);
+    const CWindowOptions& Options() const { return m_options; }
 
     // Printing: the Print dialog; the page count from the printer's row and
     // page heights; each page as the band of the list it covers.
@@ -97,6 +112,10 @@ private:
     // may use; 0 (the default) leaves the choice to them.
     static unsigned ProfileJobs();
     void EndSearch();
+    // Puts the list in order and keeps the order chosen for later searches.
+    void ChooseOrder(ListOrder order);
+    // Tells the user when an option changed could not be written.
+    static void SayIfNotKept(bool bWritten);
     // Shows the comparison's progress in pane 0 and its marks, a few times a
     // second at most, or now.
     void ShowComparison(bool bNow);
@@ -110,6 +129,8 @@ private:
     CCompareSettings m_compareSettings;
     std::unique_ptr<CContentComparison> m_pComparison;  // while one runs
     std::chrono::steady_clock::time_point m_lastShown;
+    CWindowOptions m_options;
+    CTypeAhead m_typeAhead;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,7 @@
 #include "app/list/ReportRequest.h"
 #include "catalogue/ContentCompare.h"
 #include "catalogue/Search.h"
+#include "catalogue/SearchArguments.h"
 #include "catalogue/VeltraneDoc.h"
 #include "fileops/SavedList.h"
 #include "platform/core/Archive.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kOutOfMemory = "Insufficient memory to perform operat
 
 constexpr std::string_view kUsage =
     "Usage: veltrane-list [--format FORMAT] [--content] [--folders] [--jobs N]\n"
-    "                     [--save FILE] [X=]DIR...\n"
+    "                     [--save FILE] [--exclude PATTERN]... [--only PATTERN]...\n"
+    "                     [--min-size SIZE] [--sort name|size] [--copy-names] [X=]DIR...\n"
     "\n"
     "Lists every file whose name occurs at least twice in the given directories\n"
     "and all their subdirectories, sorted by name.\n"
@@ -63,13 +65,30 @@ constexpr std::string_view kUsage =
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
     "                   the list only when --format is given\n"
+    "  --exclude PATTERN  leave out what PATTERN names, once for each pattern: a\n"
+    "                   wildcard (*, ?, [...], \\ quoting; case counts) leaves out\n"
+    "                   every file and directory of a matching name (node_modules,\n"
+    "                   *.tmp), and nothing below such a directory is read; an\n"
+    "                   absolute folder (/home/ann/Backup) leaves out that folder\n"
+    "                   and everything below it\n"
+    "  --only PATTERN   list only files whose names match one of the wildcards\n"
+    "                   given (*.jpg, *.JPG); --exclude wins over it\n"
+    "  --min-size SIZE  leave out files smaller than SIZE: bytes, or with K, M, G\n"
+    "                   or T for powers of 1024 (500, 4K, 1m, 2G); 1 leaves out\n"
+    "                   empty files\n"
+    "  --sort ORDER     name (the default), or size: the names whose files take\n"
+    "                   most space beyond the largest of each name first\n"
+    "  --copy-names     list the copies programs name for a file (report - Copy.docx,\n"
+    "                   report (1).docx, Copy of report.docx, ...) under the name\n"
+    "                   they copy, so that they are one name with it\n"
     "  --help           show this help\n"
     "  --version        show the version\n"
     "\n"
     "The counts line goes to standard error, and so does the progress when\n"
     "standard error is a terminal; with --content, the comparison's outcome\n"
-    "(\"3 copies in 2 sets\") follows it. On a terminal, control bytes and bytes\n"
-    "that are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done,\n"
+    "(\"3 copies in 2 sets\") follows it. With --exclude, --only, --min-size or\n"
+    "--copy-names the counts end in \" (filtered)\". On a terminal, control bytes\n"
+    "and bytes that are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done,\n"
     "1 a failure, "
     "2 a command line that cannot be run.\n";
 
@@ -120,6 +139,7 @@ bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStrea
     BindDrives(CDriveTable(request.drives));
     doc.m_strDrives = ChosenDrives(request.drives);
     doc.m_bDrivesChosen = true;
+    doc.m_searchOptions = request.searchOptions;
     CProgressLine progress(streams.err, streams.bErrIsTerminal);
     bool bCompleted = false;
     std::string failure = "Search cancelled";
@@ -185,7 +205,10 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     CReportRequest request;
     try {
         request = ParseReportRequest(args);
-    } catch (const std::runtime_error& e) {  // CUsageError, CDriveArgumentError
+    } catch (const CBadOptionValue& e) {  // the line says it all
+        Say(streams, e.what());
+        return kExitUsage;
+    } catch (const std::runtime_error& e) {  // CUsageError, CDriveArgumentError, ...
         Say(streams, std::string(e.what()) + " (see veltrane-list --help)");
         return kExitUsage;
     }

@@ -44,7 +44,8 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, Te
     if (format == ListFormat::tsv)
         Put(out, TsvHeader(copies));
     unsigned group = 0;
-    std::string_view groupName;
+    std::string groupName;
+    std::string storage;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
         const auto* pRecord = static_cast<const CFileInfo*>(doc.m_listDuplicates.GetNext(pos));
         if (format == ListFormat::lines) {
@@ -53,9 +54,10 @@ void WriteList(const CVeltraneDoc& doc, ListFormat format, CopyColumn copies, Te
             continue;
         }
         // A name group's records follow each other in the list.
-        if (group == 0 || groupName != pRecord->NativeName()) {
+        const std::string_view filedUnder = doc.FilingNameOf(*pRecord, storage);
+        if (group == 0 || groupName != filedUnder) {
             ++group;
-            groupName = pRecord->NativeName();
+            groupName = filedUnder;
         }
         const std::string path = pRecord->NativePath();
         const CListedFile file{group,

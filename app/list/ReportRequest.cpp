@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "catalogue/SearchArguments.h"
 #include "platform/os/DriveArguments.h"
 
 namespace {
@@ -84,8 +85,11 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     if (request.bHelp || request.bVersion)
         return request;
     std::vector<CDriveArgument> dirs;
+    CSearchArguments search;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (TakeSearchArgument(args, i, search))
+            continue;
         if (auto format = TakeValue(args, i, kFormat)) {
             request.format = ParseFormat(*format);
             request.bFormatGiven = true;
@@ -118,6 +122,7 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     }
     if (dirs.empty())
         throw CUsageError("no directory given");
+    request.searchOptions = search.Over({});
     request.drives = BindDriveArguments(dirs);
     return request;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/SearchOptions.h"
 #include "platform/os/DriveTable.h"
 
 // What the report writes to standard output.
@@ -26,10 +27,13 @@ struct CReportRequest {
     bool bFolders = false;      // the copied folders instead of the files
     std::optional<unsigned> nJobs;  // worker threads asked for; none leaves the choice to the scan
     std::optional<std::string> savePath;
+    CSearchOptions searchOptions;  // what the search leaves out, files and orders
     std::vector<CDrive> drives;
 };
 
 // Options in either form, "--format tsv" or "--format=tsv"; the last of
-// each counts. --help and --version win over everything else. Throws
-// CUsageError, or CDriveArgumentError for a directory argument.
+// each counts, but every --exclude and --only adds a pattern. --help and
+// --version win over everything else. Throws CUsageError, CBadOptionValue
+// or CMissingOptionValue (SearchArguments.h), or CDriveArgumentError for a
+// directory argument.
 CReportRequest ParseReportRequest(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 # bash completion for veltrane-list: the options, the formats after --format,
-# a file after --save, and directories, also after a drive letter (X=DIR).
+# the orders after --sort, a file after --save, a folder after --exclude,
+# and directories, also after a drive letter (X=DIR).
 
 _veltrane_list() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -23,7 +24,17 @@ _veltrane_list() {
         --format)
             mapfile -t COMPREPLY < <(compgen -W "lines tsv json paths0" -- "$cur")
             ;;
-        --jobs)
+        --sort)
+            mapfile -t COMPREPLY < <(compgen -W "name size" -- "$cur")
+            ;;
+        --jobs | --only | --min-size)
+            ;;
+        --exclude)
+            # A name's wildcard is the user's; a folder is completed.
+            if [[ $cur == /* ]]; then
+                compopt -o filenames
+                mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            fi
             ;;
         --save)
             compopt -o filenames
@@ -31,7 +42,7 @@ _veltrane_list() {
             ;;
         *)
             if [[ $cur == -* && -z $prefix ]]; then
-                mapfile -t COMPREPLY < <(compgen -W "--format --content --folders --jobs --save --help --version" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "--format --content --folders --jobs --save --exclude --only --min-size --sort --copy-names --help --version" -- "$cur")
             else
                 compopt -o filenames
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")

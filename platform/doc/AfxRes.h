@@ -303,6 +303,12 @@ inline constexpr unsigned LBS_NOTIFY = 0x0001;
 inline constexpr unsigned LBS_SORT = 0x0002;
 inline constexpr unsigned LBS_MULTIPLESEL = 0x0008;
 inline constexpr unsigned LBS_EXTENDEDSEL = 0x0800;
+inline constexpr unsigned ES_MULTILINE = 0x0004;    // several lines; Enter starts a new one
+inline constexpr unsigned ES_AUTOHSCROLL = 0x0080;  // a line scrolls past the control's width
+inline constexpr unsigned BS_AUTOCHECKBOX = 0x0003;
+// The states of a check box.
+inline constexpr int BST_UNCHECKED = 0;
+inline constexpr int BST_CHECKED = 1;
 
 // List-box directory fills: the attribute bits of the entries to add.
 inline constexpr unsigned DDL_READWRITE = 0x0000;
@@ -343,6 +349,8 @@ inline constexpr unsigned MF_CHECKED = 0x0008;
 inline constexpr unsigned MF_POPUP = 0x0010;
 inline constexpr unsigned MF_BYPOSITION = 0x0400;
 inline constexpr unsigned MF_SEPARATOR = 0x0800;
+// One of a run of items of which one is chosen: shown with a bullet, not a tick.
+inline constexpr unsigned MFT_RADIOCHECK = 0x0200;
 
 // Accelerator flags: every entry of a table is a virtual-key entry here.
 inline constexpr unsigned char FVIRTKEY = 0x01;

@@ -126,6 +126,10 @@ protected:                                            \
     AFX_ON_WM(WM_KEYDOWN,                                                                     \
               AFX_THIS->OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
               return 0;)
+#define ON_WM_CHAR()                                                                       \
+    AFX_ON_WM(WM_CHAR,                                                                     \
+              AFX_THIS->OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \
+              return 0;)
 #define ON_WM_KEYUP()                                                                       \
     AFX_ON_WM(WM_KEYUP,                                                                     \
               AFX_THIS->OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); \

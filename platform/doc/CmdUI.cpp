@@ -11,6 +11,10 @@ void CCmdUI::SetCheck(int nCheck) {
     ApplyCheck(nCheck);
 }
 
+void CCmdUI::SetRadio(bool bOn) {
+    ApplyRadio(bOn);
+}
+
 void CCmdUI::SetText(std::string_view text) {
     ApplyText(text);
 }

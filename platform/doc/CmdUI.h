@@ -20,6 +20,8 @@ public:
     void Enable(bool bOn = true);
     // 0 clears the check mark, 1 sets it.
     void SetCheck(int nCheck = 1);
+    // For an item that is one of a choice: whether it is the one chosen.
+    void SetRadio(bool bOn = true);
     void SetText(std::string_view text);
 
     // A state handler that lets the next target in the route decide.
@@ -39,5 +41,7 @@ public:
 protected:
     virtual void ApplyEnable(bool /*bOn*/) {}
     virtual void ApplyCheck(int /*nCheck*/) {}
+    // An item shows a choice as it shows a check, unless it has a look of its own.
+    virtual void ApplyRadio(bool bOn) { ApplyCheck(bOn ? 1 : 0); }
     virtual void ApplyText(std::string_view /*text*/) {}
 };

@@ -26,6 +26,12 @@ public:
     // The device the listed directory lies on, as its subdirectories do.
     std::uint64_t Device() const { return m_device; }
     void Clear();
+    // Keeps the entries keep(entry) says yes to, in their order; their
+    // names stay where they are.
+    template <class Keep>
+    void KeepEntries(Keep keep) {
+        std::erase_if(m_entries, [&keep](const FoundEntry& entry) { return !keep(entry); });
+    }
 
 private:
     friend class CDirectorySearch;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/doc/WinDef.h"
 
 class CWnd;
@@ -17,3 +19,7 @@ public:
 // Binds rControl to the dialog's control nIDC the first time; the member
 // then works on that control.
 void DDX_Control(CDataExchange* pDX, UINT nIDC, CWnd& rControl);
+// An edit control's text (UTF-8, its lines separated by "\n").
+void DDX_Text(CDataExchange* pDX, UINT nIDC, std::string& value);
+// A check box's state: BST_CHECKED or BST_UNCHECKED.
+void DDX_Check(CDataExchange* pDX, UINT nIDC, int& value);

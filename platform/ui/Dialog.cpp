@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFont>
 #include <QFontInfo>
@@ -8,8 +9,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "platform/ui/DataExchange.h"
@@ -181,6 +184,24 @@ QWidget* MakeControl(const DialogControlTemplate& control, QDialog* pHost, CDial
             pLabel->setPixmap(IconPixmap(control.nImageID));
             return pLabel;
         }
+        case DialogControlClass::Edit: {
+            if ((control.dwStyle & ES_MULTILINE) == 0)
+                return new QLineEdit(pHost);
+            auto* pEdit = new QPlainTextEdit(pHost);
+            // Tab moves on, as in every other control; Enter starts a line.
+            pEdit->setTabChangesFocus(true);
+            pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            return pEdit;
+        }
+        case DialogControlClass::CheckBox: {
+            auto* pBox = new QCheckBox(pHost);
+            const UINT nID = control.nID;
+            QObject::connect(pBox, &QCheckBox::clicked, pBox, [pDialog, pBox, nID] {
+                pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(pBox));
+            });
+            return pBox;
+        }
     }
     return nullptr;
 }
@@ -279,10 +300,25 @@ void CDialog::PerformAction(const DialogAction& action) {
             }
             return;
         }
+        case DialogAction::Kind::Type: {
+            QWidget* pWidget =
+                pItem != nullptr ? FromHandle<QWidget>(pItem->GetSafeHwnd()) : nullptr;
+            const QString text =
+                QString::fromUtf8(action.text.data(), static_cast<qsizetype>(action.text.size()));
+            if (auto* pLine = qobject_cast<QLineEdit*>(pWidget)) {
+                pLine->setText(text);
+            } else if (auto* pLines = qobject_cast<QPlainTextEdit*>(pWidget)) {
+                pLines->setPlainText(text);
+            } else {
+                CScriptedUser::Current()->RecordUnexpected("no edit control " +
+                                                           std::to_string(action.nID));
+            }
+            return;
+        }
         case DialogAction::Kind::Press: {
             auto* pButton =
                 pItem != nullptr
-                    ? qobject_cast<QPushButton*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
+                    ? qobject_cast<QAbstractButton*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
                     : nullptr;
             if (pButton != nullptr && pButton->isEnabled()) {
                 pButton->click();

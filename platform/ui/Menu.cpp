@@ -1,6 +1,7 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -14,6 +15,7 @@ struct CMenu::Native {
         QAction* pAction;  // owned by the menu widget
         UINT nID;          // 0 for a separator
         std::unique_ptr<CMenu> pPopup;
+        bool bRadio = false;
     };
     // Owned while it has no window; a window that shows the menu bar destroys it with itself.
     QPointer<QWidget> pWidget;
@@ -129,8 +131,10 @@ void CMenu::Build(const std::vector<MenuItemTemplate>& items) {
     QWidget* pWidget = m_native->pWidget.data();
     auto* pBar = qobject_cast<QMenuBar*>(pWidget);
     auto* pMenu = qobject_cast<QMenu*>(pWidget);
+    QActionGroup* pRadioRun = nullptr;  // the choice the items so far belong to
     for (const MenuItemTemplate& item : items) {
         Native::Item built{nullptr, item.nID, nullptr};
+        built.bRadio = (item.nFlags & (MFT_RADIOCHECK | MF_POPUP | MF_SEPARATOR)) == MFT_RADIOCHECK;
         if ((item.nFlags & MF_POPUP) != 0) {
             auto* pSubMenu = new PopupMenu(ToQString(item.text), pWidget);
             built.pAction = pBar != nullptr ? pBar->addMenu(pSubMenu) : pMenu->addMenu(pSubMenu);
@@ -146,6 +150,18 @@ void CMenu::Build(const std::vector<MenuItemTemplate>& items) {
                                             : pMenu->addAction(ToQString(item.text));
             built.pAction->setData(item.nID);
             built.pAction->setEnabled((item.nFlags & MF_GRAYED) == 0);
+        }
+        if (built.bRadio) {
+            // The items' state handlers say which one is chosen; the group
+            // only gives them their look, so it may have none chosen.
+            if (pRadioRun == nullptr) {
+                pRadioRun = new QActionGroup(pWidget);
+                pRadioRun->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            }
+            built.pAction->setCheckable(true);
+            pRadioRun->addAction(built.pAction);
+        } else {
+            pRadioRun = nullptr;
         }
         built.pAction->setProperty("templateText", ToQString(item.text));
         m_native->items.push_back(std::move(built));
@@ -195,6 +211,8 @@ UINT CMenu::GetMenuState(UINT nIDItem, UINT nFlags) const {
         nState |= MF_SEPARATOR;
     if (item.pPopup)
         nState |= MF_POPUP;
+    if (item.bRadio)
+        nState |= MFT_RADIOCHECK;
     return nState;
 }
 

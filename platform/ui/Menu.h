@@ -11,6 +11,7 @@ struct MenuItemTemplate;
 
 // A menu bar or a popup menu made from a registered menu resource. Items
 // are found by position or by command; states are MF_GRAYED and MF_CHECKED.
+// The items of a run marked MFT_RADIOCHECK show their check as a bullet.
 class CMenu {
 public:
     CMenu();
@@ -25,7 +26,8 @@ public:
     // The command of the item at the position; 0 for a separator, -1 for a popup.
     UINT GetMenuItemID(int nPos) const;
     CMenu* GetSubMenu(int nPos) const;
-    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP bits; 0xFFFFFFFF for no such item.
+    // MF_GRAYED, MF_CHECKED, MF_SEPARATOR, MF_POPUP, MFT_RADIOCHECK bits;
+    // 0xFFFFFFFF for no such item.
     UINT GetMenuState(UINT nIDItem, UINT nFlags = MF_BYCOMMAND) const;
     // The item's text as the template gives it ("&Drives...\tCtrl+D").
     std::string GetMenuString(UINT nIDItem, UINT nFlags = MF_BYCOMMAND) const;

@@ -28,7 +28,9 @@ std::string AfxFormatString1(UINT nID, std::string_view argument);
 struct MenuItemTemplate {
     std::string text;
     UINT nID = 0;
-    UINT nFlags = MF_STRING;  // MF_GRAYED, MF_SEPARATOR, MF_POPUP
+    // MF_GRAYED, MF_SEPARATOR, MF_POPUP; MFT_RADIOCHECK for each item of a
+    // run of them of which one is chosen (SetRadio).
+    UINT nFlags = MF_STRING;
     std::vector<MenuItemTemplate> items;
 };
 void RegisterMenu(UINT nID, std::vector<MenuItemTemplate> menuBar);
@@ -62,15 +64,17 @@ const ImageResource* FindIcon(UINT nID);
 
 // A dialog box in dialog units: a horizontal unit is a quarter of the
 // dialog font's average character width, a vertical unit an eighth of its
-// height. Controls are listed in tab order.
-enum class DialogControlClass { PushButton, DefPushButton, Static, ListBox, Icon };
+// height. Controls are listed in tab order. An Edit takes one line of text,
+// or several with ES_MULTILINE; a CheckBox is a button that is checked or
+// not, each click turning it over.
+enum class DialogControlClass { PushButton, DefPushButton, Static, ListBox, Icon, Edit, CheckBox };
 
 struct DialogControlTemplate {
     UINT nID;
     DialogControlClass nClass;
     int x, y, cx, cy;
     std::string text;   // an Icon's text is unused: it shows nImageID
-    DWORD dwStyle = 0;  // SS_*, LBS_*, WS_TABSTOP, WS_VSCROLL, WS_GROUP
+    DWORD dwStyle = 0;  // SS_*, LBS_*, ES_*, BS_*, WS_TABSTOP, WS_VSCROLL, WS_GROUP
     UINT nImageID = 0;
 };
 

@@ -27,6 +27,14 @@ DialogAction DialogAction::Select(UINT nListID, std::vector<int> indexes) {
     return action;
 }
 
+DialogAction DialogAction::Type(UINT nEditID, std::string text) {
+    DialogAction action;
+    action.kind = Kind::Type;
+    action.nID = nEditID;
+    action.text = std::move(text);
+    return action;
+}
+
 DialogAction DialogAction::Press(UINT nButtonID) {
     DialogAction action;
     action.kind = Kind::Press;

@@ -26,23 +26,28 @@ class CDialog;
 //
 // A dialog's DoModal creates the dialog from its template, runs
 // OnInitDialog, then the queued actions in order as the user's: selecting
-// list entries, pressing a button (the dialog's own handler for it runs,
-// OnOK for IDOK, OnCancel for IDCANCEL), or a callback given the dialog.
+// list entries, typing an edit control's whole text in place of what it
+// held, pressing a button (the dialog's own handler for it runs, OnOK for
+// IDOK, OnCancel for IDCANCEL; a check box turns over), or a callback given
+// the dialog.
 // DoModal returns when a handler ended the dialog; a dialog still open
 // after its actions is cancelled and recorded as unexpected. A modal
 // exchange with nothing queued is recorded as unexpected and cancelled
 // (message boxes answer IDCANCEL, or IDOK when that is their only button).
 struct DialogAction {
-    enum class Kind { Select, Press, Call };
+    enum class Kind { Select, Type, Press, Call };
 
     // Selects the entries of a list box, adding to the selection.
     static DialogAction Select(UINT nListID, std::vector<int> indexes);
+    // Replaces an edit control's text (UTF-8; lines separated by "\n").
+    static DialogAction Type(UINT nEditID, std::string text);
     static DialogAction Press(UINT nButtonID);
     static DialogAction Call(std::function<void(CDialog&)> action);
 
     Kind kind = Kind::Call;
     UINT nID = 0;
     std::vector<int> indexes;
+    std::string text;
     std::function<void(CDialog&)> call;
 };
 

@@ -84,6 +84,25 @@ void SimulateKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers) {
     QApplication::sendEvent(pTarget, &release);
 }
 
+void SimulateTyping(CWnd* pWnd, std::string_view text) {
+    QWidget* pTarget = KeyTarget(pWnd);
+    const QString typed = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (const uint nCodePoint : typed.toUcs4()) {
+        const QString character =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(&nCodePoint), 1);
+        const bool bLetterOrDigit = nCodePoint < 0x80 && character[0].isLetterOrNumber();
+        int nKey = Qt::Key_unknown;
+        if (bLetterOrDigit)
+            nKey = character.toUpper()[0].unicode();
+        if (nCodePoint == ' ')
+            nKey = Qt::Key_Space;
+        QKeyEvent press(QEvent::KeyPress, nKey, Qt::NoModifier, character);
+        QApplication::sendEvent(pTarget, &press);
+        QKeyEvent release(QEvent::KeyRelease, nKey, Qt::NoModifier, character);
+        QApplication::sendEvent(pTarget, &release);
+    }
+}
+
 void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers) {
     const int nKey = NativeKeyOfVirtualKey(nVirtualKey);
     QWidget* pTarget = KeyTarget(pWnd);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/doc/WinDef.h"
@@ -19,6 +20,9 @@ class CWnd;
 void SimulateKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
 // The same, queued: it arrives when the event loop or the pump gets to it.
 void PostKeyStroke(CWnd* pWnd, UINT nVirtualKey, UINT nModifiers = 0);
+// Each character of text (UTF-8) typed now, one key at a time, at the
+// window a key stroke goes to; a letter's key is its letter's.
+void SimulateTyping(CWnd* pWnd, std::string_view text);
 // A mouse message (WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,
 // WM_LBUTTONDBLCLK) at a point, now.
 void SimulateMouse(CWnd* pWnd, UINT message, CPoint point);

@@ -191,19 +191,40 @@ protected:
         QWidget::resizeEvent(pEvent);
     }
 
+    // A key goes down as its virtual key, then as each printable character
+    // it types; a key typed with Ctrl or Alt types none.
     void keyPressEvent(QKeyEvent* pEvent) override {
         const UINT nChar = VirtualKeyOfNativeKey(pEvent->key());
-        if (nChar == 0 || m_pWnd == nullptr) {
+        const QList<uint> typed = TypedCharacters(*pEvent);
+        if ((nChar == 0 && typed.isEmpty()) || m_pWnd == nullptr) {
             QWidget::keyPressEvent(pEvent);
             return;
         }
         const UINT nModifiers = AcceleratorModifiers(pEvent->modifiers());
-        if (TranslateKey(nChar, nModifiers))
+        if (nChar != 0 && TranslateKey(nChar, nModifiers))
             return;
         const UINT nRepeat = 1;
         const UINT nFlags = pEvent->isAutoRepeat() ? 0x4000 : 0;
         const CKeyMessageModifiers modifiers(nModifiers);
-        Send(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
+        if (nChar != 0)
+            Send(WM_KEYDOWN, nChar, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
+        for (const uint nCodePoint : typed) {
+            if (m_pWnd == nullptr)
+                return;
+            Send(WM_CHAR, nCodePoint, static_cast<LPARAM>(nRepeat | (nFlags << 16)));
+        }
+    }
+
+    static QList<uint> TypedCharacters(const QKeyEvent& event) {
+        QList<uint> typed;
+        if ((event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0)
+            return typed;
+        for (const uint nCodePoint : event.text().toUcs4()) {
+            const bool bControl = nCodePoint < 0x20 || (nCodePoint >= 0x7F && nCodePoint < 0xA0);
+            if (!bControl)
+                typed.push_back(nCodePoint);
+        }
+        return typed;
     }
 
     void keyReleaseEvent(QKeyEvent* pEvent) override {

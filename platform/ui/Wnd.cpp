@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/ui/DC.h"
@@ -91,6 +94,10 @@ void ShowText(QWidget* pWidget, std::string_view text, DWORD dwStyle) {
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
         pLabel->setText(StaticText(text, (dwStyle & SS_NOPREFIX) != 0));
+    } else if (auto* pLine = qobject_cast<QLineEdit*>(pWidget)) {
+        pLine->setText(shown);
+    } else if (auto* pLines = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        pLines->setPlainText(shown);
     } else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget)) {
         pButton->setText(shown);
     } else if (pWidget->windowTitle() != shown) {
@@ -349,7 +356,21 @@ void CWnd::SetWindowText(std::string_view text) {
 std::string CWnd::GetWindowText() const {
     if (m_hWnd == nullptr)
         return {};
-    const QVariant text = WidgetOf(m_hWnd)->property(kTextProperty);
+    QWidget* pWidget = WidgetOf(m_hWnd);
+    const QVariant text = pWidget->property(kTextProperty);
+    // An edit control's text is what the user made of it; as long as that
+    // is what it was given, the bytes given, UTF-8 or not.
+    std::optional<QString> edited;
+    if (const auto* pLine = qobject_cast<const QLineEdit*>(pWidget))
+        edited = pLine->text();
+    if (const auto* pLines = qobject_cast<const QPlainTextEdit*>(pWidget))
+        edited = pLines->toPlainText();
+    if (edited) {
+        const QByteArray given = text.toByteArray();
+        if (text.isValid() && *edited == QString::fromUtf8(given))
+            return given.toStdString();
+        return edited->toUtf8().toStdString();
+    }
     if (text.isValid())
         return text.toByteArray().toStdString();
     return WidgetOf(m_hWnd)->windowTitle().toStdString();
@@ -363,6 +384,21 @@ void CWnd::SetDlgItemText(UINT nID, std::string_view text) {
 std::string CWnd::GetDlgItemText(UINT nID) const {
     const CWnd* pItem = GetDlgItem(nID);
     return pItem == nullptr ? std::string() : pItem->GetWindowText();
+}
+
+UINT CWnd::IsDlgButtonChecked(UINT nIDButton) const {
+    const CWnd* pItem = GetDlgItem(nIDButton);
+    const auto* pButton =
+        pItem != nullptr ? qobject_cast<QAbstractButton*>(WidgetOf(pItem->m_hWnd)) : nullptr;
+    return pButton != nullptr && pButton->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+}
+
+void CWnd::CheckDlgButton(UINT nIDButton, UINT nCheck) {
+    const CWnd* pItem = GetDlgItem(nIDButton);
+    auto* pButton =
+        pItem != nullptr ? qobject_cast<QAbstractButton*>(WidgetOf(pItem->m_hWnd)) : nullptr;
+    if (pButton != nullptr && pButton->isCheckable())
+        pButton->setChecked(nCheck == static_cast<UINT>(BST_CHECKED));
 }
 
 bool CWnd::ShowWindow(int nCmdShow) {
@@ -647,6 +683,9 @@ void CWnd::OnKeyDown(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     Default();
 }
 void CWnd::OnKeyUp(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    Default();
+}
+void CWnd::OnChar(UINT /*nChar*/, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     Default();
 }
 void CWnd::OnLButtonDown(UINT /*nFlags*/, CPoint /*point*/) {

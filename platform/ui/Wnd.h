@@ -58,6 +58,9 @@ public:
     std::string GetWindowText() const;
     void SetDlgItemText(UINT nID, std::string_view text);
     std::string GetDlgItemText(UINT nID) const;
+    // A check box's state: BST_CHECKED or BST_UNCHECKED.
+    UINT IsDlgButtonChecked(UINT nIDButton) const;
+    void CheckDlgButton(UINT nIDButton, UINT nCheck);
 
     bool ShowWindow(int nCmdShow);
     bool IsWindowVisible() const;
@@ -136,6 +139,9 @@ public:
     void OnSetFocus();
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // A character typed: its Unicode code point. Only printable characters
+    // come, and none typed with Ctrl or Alt.
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -31,7 +31,7 @@ expect() {
     fi
 }
 
-options=$("$program" --help | grep -oE '^ +--[a-z]+' | tr -d ' ' | sort | xargs)
+options=$("$program" --help | grep -oE '^ +--[a-z][a-z-]*' | tr -d ' ' | sort | xargs)
 COMP_WORDS=(veltrane-list --)
 COMP_CWORD=1
 _veltrane_list
@@ -53,4 +53,10 @@ expect "docs" --format tsv do
 expect "docs" C = do
 expect "c=docs" c=do
 expect "dull.txt" --save du
+expect "size" --sort s
+expect "--sort=name" --sort=n
+expect "" --min-size ""
+expect "" --only ""
+expect "" --exclude do
+expect "$work/docs" --exclude "$work/do"
 exit $((fails > 0))

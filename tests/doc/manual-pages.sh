@@ -26,7 +26,7 @@ for page in "$mandir"/veltrane.1 "$mandir"/veltrane-list.1; do
 done
 
 # In roff a dash in an option is written \-.
-for option in $("$program" --help | grep -oE '^ +--[a-z]+' | tr -d ' '); do
+for option in $("$program" --help | grep -oE '^ +--[a-z][a-z-]*' | tr -d ' '); do
     if ! grep -qF -- "${option//-/\\-}" "$mandir/veltrane-list.1"; then
         echo "veltrane-list.1 does not describe $option"
         fails=$((fails + 1))

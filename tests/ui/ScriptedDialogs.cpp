@@ -127,6 +127,104 @@ TEST(DialogKeysTest, ABareLetterPressesItsButtonOnlyWhileAButtonHasTheFocus) {
     EXPECT_EQ(dialog.m_nAgain, 1) << "A with the focus on OK pressed Again";
 }
 
+constexpr UINT kEditDialog = 904;
+constexpr UINT kLine = 20;
+constexpr UINT kLines = 21;
+constexpr UINT kBox = 22;
+
+// A dialog of an edit line, an edit box of several lines and a check box,
+// exchanged with its members.
+class CEditDlg : public CDialog {
+public:
+    CEditDlg() : CDialog(kEditDialog) {
+        using C = DialogControlClass;
+        constexpr DWORD kVisible = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+        RegisterDialogTemplate(
+            {kEditDialog,
+             0,
+             0,
+             180,
+             90,
+             "Edit",
+             "MS Sans Serif",
+             8,
+             DS_MODALFRAME | WS_POPUP | WS_CAPTION,
+             {{kLine, C::Edit, 5, 5, 100, 12, {}, kVisible | ES_AUTOHSCROLL},
+              {kLines, C::Edit, 5, 20, 100, 40, {}, kVisible | ES_MULTILINE},
+              {kBox, C::CheckBox, 5, 65, 100, 10, "&Box", kVisible | BS_AUTOCHECKBOX},
+              {IDOK, C::DefPushButton, 120, 5, 50, 14, "OK", kVisible},
+              {IDCANCEL, C::PushButton, 120, 22, 50, 14, "Cancel", kVisible}}});
+    }
+
+    std::string m_strLine;
+    std::string m_strLines;
+    int m_nBox = BST_UNCHECKED;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, kLine, m_strLine);
+        DDX_Text(pDX, kLines, m_strLines);
+        DDX_Check(pDX, kBox, m_nBox);
+    }
+};
+
+TEST(ScriptedDialogTest, EditsAndCheckBoxesExchangeTheirValuesWithTheMembers) {
+    CScriptedUser user;
+    std::string shownLine;
+    int nShownBox = -1;
+    user.QueueDialog({DialogAction::Call([&](CDialog& dialog) {
+                          shownLine = dialog.GetDlgItemText(kLine);
+                          nShownBox = static_cast<int>(dialog.IsDlgButtonChecked(kBox));
+                      }),
+                      DialogAction::Type(kLines, "*.o\ncaf\xC3\xA9"), DialogAction::Press(kBox),
+                      DialogAction::Press(IDOK)});
+    CEditDlg dialog;
+    dialog.m_strLine = "4K";
+    dialog.m_strLines = "old";
+    dialog.m_nBox = BST_CHECKED;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shownLine, "4K");
+    EXPECT_EQ(nShownBox, BST_CHECKED);
+    EXPECT_EQ(dialog.m_strLine, "4K");
+    EXPECT_EQ(dialog.m_strLines, "*.o\ncaf\xC3\xA9");
+    EXPECT_EQ(dialog.m_nBox, BST_UNCHECKED) << "a press turns the box over";
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST(ScriptedDialogTest, BytesThatAreNotUtf8ComeBackAsGivenUntilTheUserChangesThem) {
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Type(kLines, "typed"), DialogAction::Press(IDOK)});
+    CEditDlg dialog;
+    dialog.m_strLine = "caf\xE9;\xFF";  // Latin-1 bytes, no UTF-8
+    dialog.m_strLines = "\xFE";
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_strLine, "caf\xE9;\xFF") << "unchanged: the bytes given";
+    EXPECT_EQ(dialog.m_strLines, "typed");
+}
+
+TEST(DialogKeysTest, EnterInAnEditOfSeveralLinesStartsALineAndTabMovesOn) {
+    CEditDlg dialog;
+    std::string line;
+    std::string lines;
+    RunWhenDialogReady("Edit", [&] {
+        SimulateTyping(&dialog, "x");
+        SimulateKeyStroke(&dialog, VK_TAB);
+        SimulateTyping(&dialog, "a");
+        SimulateKeyStroke(&dialog, VK_RETURN);
+        SimulateTyping(&dialog, "b");
+        SimulateKeyStroke(&dialog, VK_TAB);
+        SimulateKeyStroke(&dialog, VK_SPACE);  // the check box has the focus
+        line = dialog.GetDlgItemText(kLine);
+        lines = dialog.GetDlgItemText(kLines);
+        SimulateKeyStroke(&dialog, VK_RETURN);  // the default button
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(line, "x");
+    EXPECT_EQ(lines, "a\nb");
+    EXPECT_EQ(dialog.m_strLines, "a\nb");
+    EXPECT_EQ(dialog.m_nBox, BST_CHECKED);
+}
+
 TEST(ScriptedDialogTest, MissingTemplateFails) {
     CDialog dialog(903);
     EXPECT_EQ(dialog.DoModal(), -1);

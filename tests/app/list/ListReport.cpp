@@ -232,13 +232,16 @@ TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
     const ReportOutcome help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--folders] "
-                             "[--jobs N]\n                     [--save FILE] [X=]DIR...\n",
+                             "[--jobs N]\n                     [--save FILE] [--exclude PATTERN]... "
+                             "[--only PATTERN]...\n                     [--min-size SIZE] "
+                             "[--sort name|size] [--copy-names] [X=]DIR...\n",
                              0),
               0u)
         << help.out;
     for (const char* word :
          {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content", "--folders", "--jobs N",
-          "--save FILE", "--help", "--version", "Exit status"}) {
+          "--save FILE", "--exclude PATTERN", "--only PATTERN", "--min-size SIZE", "--sort ORDER",
+          "--copy-names", "(filtered)", "--help", "--version", "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ReportOutcome version = RunReport({"--version"});

@@ -94,6 +94,11 @@ TEST_F(CommandLineTest, BadArgumentsSayWhy) {
         {"letter given twice", {"c=" + Path("docs"), "C=" + Path("backup")}, "drive c given twice"},
         {"unknown long option", {"--fast"}, "unknown option '--fast'"},
         {"unknown short option", {"-h", Path("docs")}, "unknown option '-h'"},
+        {"an unclosed bracket", {"--exclude", "[abc"}, "--exclude: not a pattern: '[abc'"},
+        {"a folder among the only names", {"--only=/tmp"}, "--only: not a pattern: '/tmp'"},
+        {"a fraction of a size", {"--min-size", "1.5G"}, "--min-size: not a size: '1.5G'"},
+        {"an order of no kind", {"--sort", "date"}, "--sort: not an order: 'date' (name or size)"},
+        {"a pattern missing", {Path("docs"), "--only"}, "--only needs a pattern"},
     };
     for (const Case& c : cases) {
         try {
@@ -103,6 +108,25 @@ TEST_F(CommandLineTest, BadArgumentsSayWhy) {
             EXPECT_EQ(e.what(), c.why) << c.fault;
         }
     }
+}
+
+TEST_F(CommandLineTest, TheSearchsOptionsAreTakenForTheRun) {
+    const CCommandLine commandLine =
+        ParseCommandLine({"--exclude", "node_modules", Path("docs"), "--exclude=/srv/old", "--only",
+                          "*.jpg", "--min-size", "4K", "--sort=size", "--copy-names"});
+    EXPECT_EQ(Described(commandLine.drives),
+              (std::vector<std::string>{"c=" + Path("docs") + " DOCS"}));
+    const CSearchArguments& search = commandLine.search;
+    EXPECT_EQ(search.exclude, (std::vector<std::string>{"node_modules", "/srv/old"}));
+    EXPECT_EQ(search.only, (std::vector<std::string>{"*.jpg"}));
+    ASSERT_TRUE(search.minSize);
+    EXPECT_EQ(search.minSize->text, "4K") << "kept as typed";
+    EXPECT_EQ(search.minSize->nBytes, 4096u);
+    EXPECT_EQ(search.order, ListOrder::bySize);
+    EXPECT_TRUE(search.bCopyNames);
+    const CSearchArguments none = ParseCommandLine({}).search;
+    EXPECT_FALSE(none.exclude || none.only || none.minSize || none.order || none.bCopyNames)
+        << "nothing given, nothing in place of the profile's";
 }
 
 // The program itself, with no display to show a window on.
@@ -115,7 +139,22 @@ TEST_F(CommandLineTest, TheProgramAnswersWithoutADisplayAndRefusesBadArgumentsIn
         std::string err;
     };
     const Case cases[] = {
-        {"help", {"--help"}, 0, "Usage: veltrane [X=]DIR...\n", ""},
+        {"help",
+         {"--help"},
+         0,
+         "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
+         "                [--sort name|size] [--copy-names] [X=]DIR...\n",
+         ""},
+        {"a pattern that is none, in the same one line as the report's",
+         {"--exclude", "[abc", Path("docs")},
+         2,
+         "",
+         "veltrane: --exclude: not a pattern: '[abc'\n"},
+        {"a size that is none",
+         {"--min-size", "12Q"},
+         2,
+         "",
+         "veltrane: --min-size: not a size: '12Q'\n"},
         {"version after the window system's options",
          {"-platform", "xcb", "--version"},
          0,

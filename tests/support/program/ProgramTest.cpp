@@ -41,6 +41,17 @@ void ProgramTest::TearDown() {
     std::remove(App().GetProfilePath().c_str());
 }
 
+void ProgramTest::Restart() {
+    m_pFrame->SendMessage(WM_CLOSE);
+    ProcessPendingEvents();
+    App().ExitInstance();
+    ASSERT_TRUE(App().InitInstance());
+    m_pFrame = static_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(m_pFrame, nullptr);
+    ProcessPendingEvents();
+    App().OnIdle(0);
+}
+
 CVeltraneView* ProgramTest::View() const {
     return static_cast<CVeltraneView*>(m_pFrame->GetActiveView());
 }

@@ -31,6 +31,9 @@ protected:
     CStatusBar& StatusBar() const;
     CToolBar& ToolBar() const;
 
+    // Ends the program as closing its window does, the profile left as the
+    // program wrote it, and starts it again.
+    void Restart();
     // A key pressed at the view, through the frame's accelerator keys.
     void Key(UINT nKey, UINT nModifiers = 0) const;
     // A toolbar button pressed and released.
