@@ -20,6 +20,8 @@ void RegisterStringTable() {
         {ID_INDICATOR_CAPS, "CAP"},
         {ID_INDICATOR_NUM, "NUM"},
         {ID_INDICATOR_SCRL, "SCRL"},
+        // The room of the highlighted files' pane.
+        {ID_INDICATOR_HIGHLIGHTED, "000000 highlighted, 0000.0 MB"},
         // The command prompts.
         {ID_FILE_DRIVES, "Display dialog box to select drive(s) to search"},
         {ID_FILE_SEARCH, "Begin search for duplicate filenames on selected drives"},
@@ -27,7 +29,7 @@ void RegisterStringTable() {
         {ID_FILE_DELETE_FILES, "Delete highlighted files"},
         {ID_COMPARE_CONTENTS, "Compare the contents of the files of each name"},
         {ID_COMPARE_CANCEL, "Stop comparing contents"},
-        {ID_COMPARE_HIGHLIGHT_COPIES, "Highlight every copy but the oldest"},
+        {ID_COMPARE_HIGHLIGHT_COPIES, "Highlight every copy but the one the keep rule keeps"},
         {ID_COMPARE_CLEAR_HIGHLIGHTS, "Clear every highlight"},
         {ID_COMPARE_MOVE_TO_TRASH, "Move highlighted files to the trash"},
         {ID_FILE_SAVE_AS, "Save the active duplicated filename list with a new name"},

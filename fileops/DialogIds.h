@@ -16,3 +16,12 @@ inline constexpr unsigned IDC_FILTER_EXCLUDE = 110;
 inline constexpr unsigned IDC_FILTER_ONLY = 111;
 inline constexpr unsigned IDC_FILTER_MIN_SIZE = 112;
 inline constexpr unsigned IDC_FILTER_COPY_NAMES = 113;
+// The summary asked once before files are removed or changed.
+inline constexpr unsigned IDD_SUMMARY = 140;
+inline constexpr unsigned IDC_SUMMARY_QUESTION = 141;
+inline constexpr unsigned IDC_SUMMARY_NOTE = 142;
+inline constexpr unsigned IDC_SUMMARY_FOLDERS = 143;  // "Most of them are in:"
+inline constexpr unsigned IDC_SUMMARY_FOLDER1 = 144;  // and the two after it
+inline constexpr unsigned IDC_SUMMARY_OTHERS = 147;
+inline constexpr unsigned IDC_REVIEW_EACH = 148;
+inline constexpr unsigned kSummaryFolderLines = 3;  // IDC_SUMMARY_FOLDER1 and on

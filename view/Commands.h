@@ -15,6 +15,8 @@ inline constexpr unsigned ID_COMPARE_MOVE_TO_TRASH = 32776;
 // The View menu's order of the list, a choice of two.
 inline constexpr unsigned ID_VIEW_SORT_NAME = 32782;
 inline constexpr unsigned ID_VIEW_SORT_SIZE = 32783;
+// The status pane of the highlighted files' count and bytes.
+inline constexpr unsigned ID_INDICATOR_HIGHLIGHTED = 32781;
 // View > Copied Folders, which the main frame handles: it shows the copied
 // folders (CFolderPairsView) in place of the list, or the list again.
 inline constexpr unsigned ID_VIEW_COPIED_FOLDERS = 32784;

@@ -70,6 +70,7 @@ public:
     void OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI);
     void OnUpdateViewSortByName(CCmdUI* pCmdUI);
     void OnUpdateViewSortBySize(CCmdUI* pCmdUI);
+    void OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI);
 
     // While a comparison runs, the commands that would change or replace the
     // list it reads do nothing, however they arrive.
@@ -97,12 +98,13 @@ public:
 
 private:
     CListTexts& TextsFor(CDC* pDC);
-    // The columns for the list on a device, the content marks' room included
-    // once contents were compared.
+    // The columns for the list on a device, the marks' room included once
+    // contents were compared or while any folder is protected.
     ListColumns ColumnsFor(CDC* pDC, CListTexts& texts, int cxWidth, bool bScrolls);
     void DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts::Row& row, int y,
                  const ListColumns& columns);
-    void DrawContentMark(CDC* pDC, const CFileInfo& record, int x, int y);
+    void DrawMarks(CDC* pDC, const CFileInfo& record, int x, int y);
+    int ProtectedMarkWidth(CDC* pDC) const;
     CFileInfo* RecordAtPoint(CPoint point);
     // No list: no scroll range is left over the empty window.
     void ForgetScrollRange();

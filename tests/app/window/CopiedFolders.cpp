@@ -189,7 +189,7 @@ TEST_F(CopiedFoldersTest, EnterHighlightsExactlyTheCopyAndMoveToTrashMovesThoseF
         << "the list shows the first of them at its top";
 
     CScriptedUser user;
-    user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+    user.QueueDialog({DialogAction::Press(IDYES)});  // the summary's
     Key('T', FCONTROL);
     EXPECT_EQ(StatusBar().GetPaneText(0),
               "200 files moved to the trash, 50 copies in 50 sets left");
