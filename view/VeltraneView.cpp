@@ -8,6 +8,7 @@
 
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
+#include "catalogue/KeepRule.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
@@ -43,6 +44,9 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_CLEAR_HIGHLIGHTS, OnUpdateCompareClearHighlights)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_MOVE_TO_TRASH, OnUpdateCompareMoveToTrash)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_HIGHLIGHTED, OnUpdateIndicatorHighlighted)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_COMPARE_KEEP_OLDEST, ID_COMPARE_KEEP_SHORTEST_PATH,
+                               OnUpdateCompareKeep)
+    ON_COMMAND_RANGE(ID_COMPARE_KEEP_OLDEST, ID_COMPARE_KEEP_SHORTEST_PATH, OnCompareKeep)
     ON_COMMAND(ID_COMPARE_CONTENTS, OnCompareContents)
     ON_COMMAND(ID_COMPARE_CANCEL, OnCompareCancel)
     ON_COMMAND(ID_COMPARE_HIGHLIGHT_COPIES, OnCompareHighlightCopies)
@@ -129,6 +133,14 @@ constexpr UINT kCompareTimer = 1;
 constexpr UINT kCompareTickMilliseconds = 10;
 // How often the progress and the marks are shown while a comparison runs.
 constexpr auto kCompareShowInterval = std::chrono::milliseconds(250);
+
+// The keep rules in the order of their commands, from ID_COMPARE_KEEP_OLDEST on.
+constexpr KeepRule kKeepRules[] = {KeepRule::oldest, KeepRule::newest, KeepRule::firstDrive,
+                                   KeepRule::shortestPath};
+
+KeepRule KeepRuleOfCommand(UINT nID) {
+    return kKeepRules[(nID & 0xFFFF) - ID_COMPARE_KEEP_OLDEST];
+}
 
 // Commands that would take the list from under a running comparison.
 bool ChangesTheList(UINT nID) {
@@ -396,6 +408,14 @@ void CVeltraneView::OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI) {
         pCmdUI->SetText(std::to_string(pDoc->m_nHighlighted) + " highlighted, " +
                         SizeForPeople(pDoc->m_nHighlightedBytes));
     }
+}
+
+void CVeltraneView::OnUpdateCompareKeep(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(KeepRuleOfCommand(pCmdUI->m_nID) == GetDocument()->m_keepRule ? 1 : 0);
+}
+
+void CVeltraneView::OnCompareKeep(UINT nID) {
+    GetDocument()->m_keepRule = KeepRuleOfCommand(nID);
 }
 
 bool CVeltraneView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

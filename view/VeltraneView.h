@@ -71,6 +71,9 @@ public:
     void OnUpdateViewSortByName(CCmdUI* pCmdUI);
     void OnUpdateViewSortBySize(CCmdUI* pCmdUI);
     void OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI);
+    // Compare > Keep: the catalogue's keep rule.
+    void OnCompareKeep(UINT nID);
+    void OnUpdateCompareKeep(CCmdUI* pCmdUI);
 
     // While a comparison runs, the commands that would change or replace the
     // list it reads do nothing, however they arrive.
