@@ -6,6 +6,7 @@ inline constexpr unsigned IDC_DRIVE_LIST = 102;
 inline constexpr unsigned IDC_DELETE_NAME = 103;
 inline constexpr unsigned IDC_DRIVE_FOLDER = 104;
 inline constexpr unsigned IDC_DRIVE_FILTERS = 105;
+inline constexpr unsigned IDC_DRIVE_PROTECT = 106;
 inline constexpr unsigned IDC_YES_TO_ALL = 4;
 inline constexpr unsigned IDD_DELETE_FILE = 107;
 // The Delete File dialog as Move to Trash asks it.
@@ -25,3 +26,8 @@ inline constexpr unsigned IDC_SUMMARY_FOLDER1 = 144;  // and the two after it
 inline constexpr unsigned IDC_SUMMARY_OTHERS = 147;
 inline constexpr unsigned IDC_REVIEW_EACH = 148;
 inline constexpr unsigned kSummaryFolderLines = 3;  // IDC_SUMMARY_FOLDER1 and on
+// The protected folders, from Select Drives.
+inline constexpr unsigned IDD_PROTECT = 150;
+inline constexpr unsigned IDC_PROTECT_LIST = 151;
+inline constexpr unsigned IDC_PROTECT_ADD = 152;
+inline constexpr unsigned IDC_PROTECT_REMOVE = 153;

@@ -16,13 +16,13 @@ DialogTemplate SelectDrivesTemplate() {
             0,
             0,
             185,
-            76,
+            92,
             "Select Drives",
             kDialogFont,
             kDialogPointSize,
             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
             {
-                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 46, "",
+                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 78, "",
                  WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
                      LBS_SORT | LBS_MULTIPLESEL},
                 {IDOK, C::DefPushButton, 131, 9, 50, 14, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
@@ -31,6 +31,8 @@ DialogTemplate SelectDrivesTemplate() {
                 {IDC_DRIVE_FOLDER, C::PushButton, 131, 41, 50, 14, "&Folder...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
                 {IDC_DRIVE_FILTERS, C::PushButton, 131, 57, 50, 14, "F&ilters...",
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                {IDC_DRIVE_PROTECT, C::PushButton, 131, 73, 50, 14, "&Protect...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             }};
 }
@@ -133,6 +135,33 @@ DialogTemplate SummaryTemplate() {
     return dialog;
 }
 
+// The protected folders: a list, Add..., Remove, OK and Cancel.
+DialogTemplate ProtectTemplate() {
+    using C = DialogControlClass;
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    return {
+        IDD_PROTECT,
+        0,
+        0,
+        260,
+        100,
+        "Protected Folders",
+        kDialogFont,
+        kDialogPointSize,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        {
+            {IDC_PROTECT_LIST, C::ListBox, 7, 18, 190, 75, "",
+             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY},
+            {IDC_PROTECT_ADD, C::PushButton, 203, 18, 50, 14, "&Add...", kButton},
+            {IDC_PROTECT_REMOVE, C::PushButton, 203, 35, 50, 14, "&Remove", kButton},
+            {IDOK, C::DefPushButton, 203, 62, 50, 14, "OK", kButton},
+            {IDCANCEL, C::PushButton, 203, 79, 50, 14, "Cancel", kButton},
+            {static_cast<UINT>(-1), C::Static, 7, 6, 246, 9,
+             "Files in these folders are listed, but never removed or changed:",
+             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
+        }};
+}
+
 }  // namespace
 
 void RegisterFileOperationDialogs() {
@@ -145,6 +174,7 @@ void RegisterFileOperationDialogs() {
         RegisterDialogTemplate(ConfirmFileTemplate(IDD_MOVE_TO_TRASH, "Move to Trash",
                                                    "Move to Trash:", 52, SS_PATHELLIPSIS));
         RegisterDialogTemplate(SummaryTemplate());
+        RegisterDialogTemplate(ProtectTemplate());
         return true;
     }();
     (void)bRegistered;

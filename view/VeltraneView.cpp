@@ -431,11 +431,16 @@ void CVeltraneView::OnFileDrives() {
     CDrivesDlg dlg;
     dlg.m_strChosen = pDoc->m_strDrives;
     dlg.m_filters = m_options.Filters();
+    dlg.m_protectedFolders = pDoc->ProtectedFolders();
     dlg.DoModal();
     pDoc->m_strDrives = dlg.m_strChosen;
     pDoc->m_bDrivesChosen = !pDoc->m_strDrives.empty();
     if (dlg.m_bFiltersSet)
         SayIfNotKept(m_options.ChangeFilters(dlg.m_filters));
+    if (dlg.m_bProtectSet) {
+        pDoc->SetProtectedFolders(dlg.m_protectedFolders);
+        Invalidate();
+    }
 }
 
 void CVeltraneView::LoadOptions(const CSearchArguments& commandLine) {

@@ -8,6 +8,7 @@
 #include "catalogue/FileInfo.h"
 #include "fileops/DialogIds.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/RecordingDC.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/SimulatedInput.h"
@@ -219,6 +220,56 @@ TEST_F(RemovalTest, ProtectedFilesAreLeftOutOfDeleteAndTrashAndShowTheirMark) {
     EXPECT_EQ(user.MessageBoxes().back().text, "2 files in protected folders were left alone.");
     EXPECT_EQ(user.Dialogs().size(), 2U);
     EXPECT_TRUE(PathExists(m_tree.Path("c/keep/K1.TXT")));
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(RemovalTest, TheProtectDialogAddsAFolderOnceRemovesTheSelectedOneAndCancelKeepsTheList) {
+    MakePairs("a", {"A.TXT"}, "a");
+    Document()->SetProtectedFolders({m_tree.Path("c/a")});
+    Search();
+    const auto listed = [](CDialog& dialog) {
+        std::vector<std::string> texts;
+        auto* pList = static_cast<CListBox*>(dialog.GetDlgItem(IDC_PROTECT_LIST));
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            std::string text;
+            pList->GetText(i, text);
+            texts.push_back(text);
+        }
+        return texts;
+    };
+    const std::string odd = m_tree.Path("c/odd\nname");
+    m_tree.MakeDir("c/odd\nname");
+    CScriptedUser user;
+    for (const std::string& folder : {odd, m_tree.Path("c/twin"), m_tree.Path("c/twin")})
+        user.QueueFolderDialog(folder);
+    user.QueueDialog({DialogAction::Press(IDC_DRIVE_PROTECT), DialogAction::Press(IDOK)});
+    user.QueueDialog(
+        {DialogAction::Call([](CDialog& dialog) {
+             EXPECT_FALSE(dialog.GetDlgItem(IDC_PROTECT_REMOVE)->IsWindowEnabled())
+                 << "nothing selected";
+         }),
+         DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Press(IDC_PROTECT_ADD),
+         DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Call([&](CDialog& dialog) {
+             EXPECT_EQ(listed(dialog),
+                       (std::vector<std::string>{m_tree.Path("c/a"), m_tree.Path("c/odd\\x0aname"),
+                                                 m_tree.Path("c/twin")}))
+                 << "a folder added twice is listed once; its bytes shown escaped";
+         }),
+         DialogAction::Select(IDC_PROTECT_LIST, {0}), DialogAction::Press(IDC_PROTECT_REMOVE),
+         DialogAction::Press(IDOK)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(Document()->ProtectedFolders(),
+              (std::vector<std::string>{odd, m_tree.Path("c/twin")}));
+    EXPECT_TRUE(Document()->IsProtected(*RowOf("c:\\twin\\A.TXT")));
+    EXPECT_FALSE(Document()->IsProtected(*RowOf("c:\\a\\A.TXT"))) << "at once, for the list shown";
+
+    user.QueueDialog({DialogAction::Press(IDC_DRIVE_PROTECT), DialogAction::Press(IDOK)});
+    user.QueueDialog({DialogAction::Select(IDC_PROTECT_LIST, {0}),
+                      DialogAction::Press(IDC_PROTECT_REMOVE), DialogAction::Press(IDCANCEL)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_EQ(Document()->ProtectedFolders(),
+              (std::vector<std::string>{odd, m_tree.Path("c/twin")}))
+        << "Cancel keeps the list";
     EXPECT_TRUE(user.Unexpected().empty());
 }
 

@@ -83,15 +83,10 @@ protected:
             ASSERT_SYS_OK(::utimensat(AT_FDCWD, Home(file.path).c_str(), times, 0));
         }
         std::vector<std::string> args;
-        for (const std::string& protect : Protected()) {
-            args.push_back("--protect");
-            args.push_back(Home(protect));
-        }
         for (const char* drive : kDrives)
             args.push_back(Home(drive));
         const CCommandLine commandLine = ParseCommandLine(args);
         App().SetCommandLineDrives(commandLine.drives);
-        App().SetCommandLineProtect(commandLine.protect);
         ProgramTest::SetUp();
         Frame()->ShowWindow(SW_SHOW);
         ProcessPendingEvents();
@@ -99,9 +94,7 @@ protected:
     void TearDown() override {
         ProgramTest::TearDown();
         App().SetCommandLineDrives({});
-        App().SetCommandLineProtect({});
     }
-    virtual std::vector<std::string> Protected() const { return {}; }
 
     std::string Home(const std::string& path) const { return m_tree.Path("home/" + path); }
     // Compare Contents, then Highlight Copies and Move to Trash, Yes in
@@ -178,12 +171,16 @@ TEST_F(BackupCaseTest, OnTheFirstDriveOnlyTheBackupsCopiesReachTheTrash) {
     EXPECT_EQ(ReadWholeFile(trash + "plan.odt"), "the plan");
 }
 
-class ProtectedDocumentsTest : public BackupCaseTest {
-protected:
-    std::vector<std::string> Protected() const override { return {"Documents"}; }
-};
-
-TEST_F(ProtectedDocumentsTest, WithTheDefaultRuleOnlyTheBackupsCopiesReachTheTrash) {
+TEST_F(BackupCaseTest, WithTheDefaultRuleAndDocumentsProtectedOnlyTheBackupsCopiesReachTheTrash) {
+    // Select Drives, Protect..., Add... Documents, OK, and Select Drives
+    // left as it was.
+    CScriptedUser user;
+    user.QueueFolderDialog(Home("Documents"));
+    user.QueueDialog({DialogAction::Press(IDC_DRIVE_PROTECT), DialogAction::Press(IDCANCEL)});
+    user.QueueDialog({DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Press(IDOK)});
+    ClickButton(ID_FILE_DRIVES);
+    EXPECT_TRUE(user.Unexpected().empty());
+    EXPECT_EQ(Document()->ProtectedFolders(), std::vector<std::string>{Home("Documents")});
     EXPECT_EQ(CompareHighlightAndMove(), kBackupCopies)
         << "the touched report is protected, so its older backup goes";
 }
