@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -220,6 +221,26 @@ TEST_F(RemovalTest, ProtectedFilesAreLeftOutOfDeleteAndTrashAndShowTheirMark) {
     EXPECT_EQ(user.MessageBoxes().back().text, "2 files in protected folders were left alone.");
     EXPECT_EQ(user.Dialogs().size(), 2U);
     EXPECT_TRUE(PathExists(m_tree.Path("c/keep/K1.TXT")));
+    EXPECT_TRUE(user.Unexpected().empty());
+}
+
+TEST_F(RemovalTest, AProtectedCopyStandsForItsSetWhenTheOtherKeptCopyIsGone) {
+    for (const char* dir : {"keep", "a", "b"})
+        m_tree.MakeFile(std::string("c/") + dir + "/P.TXT", "same");
+    Document()->SetProtectedFolders({m_tree.Path("c/keep")});
+    Search();
+    Key('K', FCONTROL);
+    ASSERT_TRUE(ProcessEventsUntil([this] { return !Document()->IsComparing(); }, 20000));
+    Highlight("c:\\keep\\P.TXT");
+    Highlight("c:\\a\\P.TXT");
+    // The copy left unhighlighted goes; the protected one is still there.
+    ASSERT_SYS_OK(::unlink(m_tree.Path("c/b/P.TXT").c_str()));
+    CScriptedUser user;
+    user.QueueDialog({DialogAction::Press(IDYES)});
+    Key('T', FCONTROL);
+    EXPECT_TRUE(user.MessageBoxes().empty()) << "not the last copy: the protected one stays";
+    EXPECT_FALSE(PathExists(m_tree.Path("c/a/P.TXT")));
+    EXPECT_TRUE(PathExists(m_tree.Path("c/keep/P.TXT")));
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
