@@ -44,7 +44,7 @@ bool CVeltraneApp::InitInstance() {
 void CVeltraneApp::LoadViewOptions() {
     auto* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != nullptr && pFrame->FileView() != nullptr)
-        pFrame->FileView()->LoadOptions(m_commandLineSearch);
+        pFrame->FileView()->LoadOptions(m_commandLineSearch, m_commandLineProtect);
 }
 
 void CVeltraneApp::SetCommandLineDrives(const std::vector<CDrive>& drives) {
@@ -66,10 +66,7 @@ CVeltraneDoc* CVeltraneApp::Document() const {
 
 void CVeltraneApp::ApplyCommandLine() {
     CVeltraneDoc* pDoc = Document();
-    if (pDoc == nullptr)
-        return;
-    pDoc->SetProtectedFolders(m_commandLineProtect);
-    if (m_strCommandLineDrives.empty())
+    if (pDoc == nullptr || m_strCommandLineDrives.empty())
         return;
     pDoc->m_strDrives = m_strCommandLineDrives;
     pDoc->m_bDrivesChosen = true;

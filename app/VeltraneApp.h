@@ -39,8 +39,8 @@ public:
 private:
     CVeltraneDoc* Document() const;
     void LoadViewOptions();
-    // The command line's drives chosen and its folders protected; with
-    // drives, their search is posted, to begin once the window shows.
+    // The command line's drives chosen, and their search posted, to begin
+    // once the window shows.
     void ApplyCommandLine();
 
     std::string m_strCommandLineDrives;  // their drive string, each letter followed by "\n"

@@ -7,6 +7,7 @@
 #include "platform/core/Text.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/MessageBox.h"
 
 BEGIN_MESSAGE_MAP(CProtectDlg, CDialog)
     ON_BN_CLICKED(IDC_PROTECT_ADD, OnAdd)
@@ -51,6 +52,14 @@ void CProtectDlg::OnAdd() {
     std::string folder;
     if (!ShowFolderDialog(GetSafeHwnd(), kFolderDialogTitle, folder))
         return;
+    // The profile keeps the list on one line.
+    if (folder.find_first_of("\r\n") != std::string::npos) {
+        AfxMessageBox(EscapeUnprintable(folder) +
+                          "\nA folder whose name holds a line break cannot be protected; "
+                          "protect the folder that holds it.",
+                      MB_ICONEXCLAMATION);
+        return;
+    }
     const auto it = std::find(m_folders.begin(), m_folders.end(), folder);
     const int nIndex = static_cast<int>(it - m_folders.begin());
     if (it == m_folders.end()) {

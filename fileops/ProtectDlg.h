@@ -8,8 +8,9 @@
 
 // The protected folders: their files are searched and listed, but no
 // command removes or changes them. Add... puts a folder the user picks on
-// the list (once), Remove takes the selected one off; OK keeps the list,
-// Cancel leaves it as it was.
+// the list (once; not one whose name holds a line break, which the profile
+// cannot keep), Remove takes the selected one off; OK keeps the list, Cancel
+// leaves it as it was.
 class CProtectDlg : public CDialog {
 public:
     explicit CProtectDlg(CWnd* pParent = nullptr);

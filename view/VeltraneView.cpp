@@ -411,11 +411,13 @@ void CVeltraneView::OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI) {
 }
 
 void CVeltraneView::OnUpdateCompareKeep(CCmdUI* pCmdUI) {
-    pCmdUI->SetCheck(KeepRuleOfCommand(pCmdUI->m_nID) == GetDocument()->m_keepRule ? 1 : 0);
+    pCmdUI->SetRadio(KeepRuleOfCommand(pCmdUI->m_nID) == GetDocument()->m_keepRule);
 }
 
 void CVeltraneView::OnCompareKeep(UINT nID) {
-    GetDocument()->m_keepRule = KeepRuleOfCommand(nID);
+    const KeepRule rule = KeepRuleOfCommand(nID);
+    GetDocument()->m_keepRule = rule;
+    SayIfNotKept(m_options.ChangeKeep(rule));
 }
 
 bool CVeltraneView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -431,22 +433,29 @@ void CVeltraneView::OnFileDrives() {
     CDrivesDlg dlg;
     dlg.m_strChosen = pDoc->m_strDrives;
     dlg.m_filters = m_options.Filters();
-    dlg.m_protectedFolders = pDoc->ProtectedFolders();
+    dlg.m_protectedFolders = m_options.ProtectedFolders();
     dlg.DoModal();
     pDoc->m_strDrives = dlg.m_strChosen;
     pDoc->m_bDrivesChosen = !pDoc->m_strDrives.empty();
     if (dlg.m_bFiltersSet)
         SayIfNotKept(m_options.ChangeFilters(dlg.m_filters));
     if (dlg.m_bProtectSet) {
-        pDoc->SetProtectedFolders(dlg.m_protectedFolders);
+        const bool bWritten = m_options.ChangeProtectedFolders(dlg.m_protectedFolders);
+        pDoc->SetProtectedFolders(m_options.ProtectedFoldersInForce());
         Invalidate();
+        SayIfNotKept(bWritten);
     }
 }
 
-void CVeltraneView::LoadOptions(const CSearchArguments& commandLine) {
+void CVeltraneView::LoadOptions(const CSearchArguments& commandLine,
+                                std::vector<std::string> protectForRun) {
     const CWinApp* pApp = AfxGetApp();
     m_options.Load(pApp != nullptr ? pApp->GetProfilePath() : std::string());
     m_options.SetForRun(commandLine);
+    m_options.ProtectForRun(std::move(protectForRun));
+    CVeltraneDoc* pDoc = GetDocument();
+    pDoc->m_keepRule = m_options.Keep();
+    pDoc->SetProtectedFolders(m_options.ProtectedFoldersInForce());
 }
 
 void CVeltraneView::SayIfNotKept(bool bWritten) {

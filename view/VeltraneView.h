@@ -86,8 +86,11 @@ public:
     // How the next comparison runs: its number of workers.
     void SetCompareSettings(const CCompareSettings& settings) { m_compareSettings = settings; }
     // Reads the options from the profile, then takes the command line's
-    // for this run; once, at start-up.
-    void LoadOptions(const CSearchArguments& commandLine);
+    // for this run, and the folders it protects besides Protect='s; once, at
+    // start-up. The catalogue follows the keep rule and the protected
+    // folders from then on.
+    void LoadOptions(const CSearchArguments& commandLine,
+                     std::vector<std::string> protectForRun = {});
     const CWindowOptions& Options() const { return m_options; }
 
     // Printing: the Print dialog; the page count from the printer's row and

@@ -8,6 +8,7 @@
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
 #include "fileops/DialogIds.h"
+#include "platform/core/ProfileFile.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/RecordingDC.h"
@@ -244,9 +245,14 @@ TEST_F(RemovalTest, AProtectedCopyStandsForItsSetWhenTheOtherKeptCopyIsGone) {
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
-TEST_F(RemovalTest, TheProtectDialogAddsAFolderOnceRemovesTheSelectedOneAndCancelKeepsTheList) {
+TEST_F(RemovalTest, TheProtectDialogAddsAFolderOnceRemovesTheSelectedOneAndWritesTheList) {
     MakePairs("a", {"A.TXT"}, "a");
-    Document()->SetProtectedFolders({m_tree.Path("c/a")});
+    const std::string odd = m_tree.Path("c/odd\tname;");
+    m_tree.MakeDir("c/odd\tname;");
+    m_tree.MakeDir("c/new\nline");
+    const std::string protect = m_tree.Path("c/a");
+    WritePrivateProfileString("Options", "Protect", &protect, App().GetProfilePath());
+    View()->LoadOptions({});
     Search();
     const auto listed = [](CDialog& dialog) {
         std::vector<std::string> texts;
@@ -258,11 +264,12 @@ TEST_F(RemovalTest, TheProtectDialogAddsAFolderOnceRemovesTheSelectedOneAndCance
         }
         return texts;
     };
-    const std::string odd = m_tree.Path("c/odd\nname");
-    m_tree.MakeDir("c/odd\nname");
     CScriptedUser user;
-    for (const std::string& folder : {odd, m_tree.Path("c/twin"), m_tree.Path("c/twin")})
+    for (const std::string& folder :
+         {odd, m_tree.Path("c/twin"), m_tree.Path("c/twin"), m_tree.Path("c/new\nline")}) {
         user.QueueFolderDialog(folder);
+    }
+    user.QueueMessageBox(IDOK);
     user.QueueDialog({DialogAction::Press(IDC_DRIVE_PROTECT), DialogAction::Press(IDOK)});
     user.QueueDialog(
         {DialogAction::Call([](CDialog& dialog) {
@@ -270,27 +277,35 @@ TEST_F(RemovalTest, TheProtectDialogAddsAFolderOnceRemovesTheSelectedOneAndCance
                  << "nothing selected";
          }),
          DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Press(IDC_PROTECT_ADD),
-         DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Call([&](CDialog& dialog) {
+         DialogAction::Press(IDC_PROTECT_ADD), DialogAction::Press(IDC_PROTECT_ADD),
+         DialogAction::Call([&](CDialog& dialog) {
              EXPECT_EQ(listed(dialog),
-                       (std::vector<std::string>{m_tree.Path("c/a"), m_tree.Path("c/odd\\x0aname"),
+                       (std::vector<std::string>{m_tree.Path("c/a"), m_tree.Path("c/odd\\x09name;"),
                                                  m_tree.Path("c/twin")}))
-                 << "a folder added twice is listed once; its bytes shown escaped";
+                 << "a folder added twice is listed once; its bytes shown escaped; one whose "
+                    "name holds a line break refused";
          }),
          DialogAction::Select(IDC_PROTECT_LIST, {0}), DialogAction::Press(IDC_PROTECT_REMOVE),
          DialogAction::Press(IDOK)});
     ClickButton(ID_FILE_DRIVES);
-    EXPECT_EQ(Document()->ProtectedFolders(),
-              (std::vector<std::string>{odd, m_tree.Path("c/twin")}));
+    ASSERT_EQ(user.MessageBoxes().size(), 1U);
+    EXPECT_EQ(user.MessageBoxes()[0].text,
+              m_tree.Path("c/new\\x0aline") +
+                  "\nA folder whose name holds a line break cannot be protected; protect the "
+                  "folder that holds it.");
+    const std::vector<std::string> expected = {odd, m_tree.Path("c/twin")};
+    EXPECT_EQ(Document()->ProtectedFolders(), expected);
     EXPECT_TRUE(Document()->IsProtected(*RowOf("c:\\twin\\A.TXT")));
     EXPECT_FALSE(Document()->IsProtected(*RowOf("c:\\a\\A.TXT"))) << "at once, for the list shown";
+    EXPECT_EQ(GetPrivateProfileString("Options", "Protect", {}, App().GetProfilePath()),
+              odd.substr(0, odd.size() - 1) + "\\;;" + m_tree.Path("c/twin"))
+        << "written at once, a ';' escaped";
 
     user.QueueDialog({DialogAction::Press(IDC_DRIVE_PROTECT), DialogAction::Press(IDOK)});
     user.QueueDialog({DialogAction::Select(IDC_PROTECT_LIST, {0}),
                       DialogAction::Press(IDC_PROTECT_REMOVE), DialogAction::Press(IDCANCEL)});
     ClickButton(ID_FILE_DRIVES);
-    EXPECT_EQ(Document()->ProtectedFolders(),
-              (std::vector<std::string>{odd, m_tree.Path("c/twin")}))
-        << "Cancel keeps the list";
+    EXPECT_EQ(Document()->ProtectedFolders(), expected) << "Cancel keeps the list";
     EXPECT_TRUE(user.Unexpected().empty());
 }
 
