@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <iostream>
+#include <string_view>
 
 #include "app/VeltraneApp.h"
 #include "platform/os/DriveArguments.h"
@@ -15,7 +16,7 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
-    "                [--sort name|size] [--copy-names] [X=]DIR...\n"
+    "                [--sort name|size] [--copy-names] [--protect DIR]... [X=]DIR...\n"
     "\n"
     "Finds files that share a name across the drives you choose, in a window.\n"
     "\n"
@@ -25,8 +26,8 @@ constexpr const char* kUsage =
     "\n"
     "Each DIR becomes a drive for this run instead: the first one without a\n"
     "letter is C, the next D, and so on; X=DIR binds it to the letter X. These\n"
-    "drives start chosen, so Search can begin at once, and nothing of them is\n"
-    "written to VELTRANE.INI.\n"
+    "drives start chosen and are searched at once, as File > Search would, and\n"
+    "nothing of them is written to VELTRANE.INI.\n"
     "\n"
     "The options below hold for this run instead of those Filters... and the\n"
     "View menu keep in VELTRANE.INI, and are not written there:\n"
@@ -41,6 +42,9 @@ constexpr const char* kUsage =
     "  --sort ORDER       name, or size: the names whose copies take most space first\n"
     "  --copy-names       list copies (report - Copy.docx, report (1).docx, Copy of\n"
     "                     report.docx, ...) under the name they copy\n"
+    "  --protect DIR      protect the folder DIR for this run, besides those\n"
+    "                     Protect... keeps: its files are searched and listed,\n"
+    "                     but no command removes or changes them\n"
     "  --help             show this help\n"
     "  --version          show the version\n"
     "  --                 take every later argument as a DIR\n"
@@ -74,7 +78,11 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             commandLine.action = CCommandLine::Action::Version;
             return commandLine;
         }
-        if (arg == "--") {
+        if (const auto folder = TakeOptionValue(args, i, "--protect", "a folder")) {
+            if (folder->empty())
+                throw CMissingOptionValue("--protect needs a folder");
+            commandLine.protect.push_back(FolderArgument(*folder));
+        } else if (arg == "--") {
             for (++i; i < args.size(); ++i)
                 dirs.push_back(ParseDriveArgument(args[i]));
         } else if (TakeSearchArgument(args, i, commandLine.search)) {
@@ -111,5 +119,6 @@ int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
     }
     app.SetCommandLineDrives(commandLine.drives);
     app.SetCommandLineSearch(commandLine.search);
+    app.SetCommandLineProtect(commandLine.protect);
     return AfxWinMain(argc, argv);
 }

@@ -19,12 +19,10 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The status bar's panes: the message pane and the lock-key indicators.
+// The status bar's panes: the message pane, the highlighted files and the
+// lock-key indicators.
 constexpr UINT indicators[] = {
-    ID_SEPARATOR,
-    ID_INDICATOR_CAPS,
-    ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL,
+    ID_SEPARATOR, ID_INDICATOR_HIGHLIGHTED, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
 };
 
 // The toolbar's buttons in order; ID_SEPARATOR is a gap.

@@ -35,8 +35,8 @@ bool CVeltraneApp::InitInstance() {
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVeltraneDoc),
                                           RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CVeltraneView)));
     OnFileNew();
-    ChooseCommandLineDrives();
     LoadViewOptions();
+    ApplyCommandLine();
     return true;
 }
 
@@ -44,7 +44,7 @@ bool CVeltraneApp::InitInstance() {
 void CVeltraneApp::LoadViewOptions() {
     auto* pFrame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (pFrame != nullptr && pFrame->FileView() != nullptr)
-        pFrame->FileView()->LoadOptions(m_commandLineSearch);
+        pFrame->FileView()->LoadOptions(m_commandLineSearch, m_commandLineProtect);
 }
 
 void CVeltraneApp::SetCommandLineDrives(const std::vector<CDrive>& drives) {
@@ -58,16 +58,21 @@ void CVeltraneApp::SetCommandLineDrives(const std::vector<CDrive>& drives) {
         (m_strCommandLineDrives += drive.letter) += '\n';
 }
 
-void CVeltraneApp::ChooseCommandLineDrives() {
-    if (m_strCommandLineDrives.empty() || m_pMainWnd == nullptr ||
-        !m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
-        return;
-    auto* pDoc =
-        static_cast<CVeltraneDoc*>(static_cast<CFrameWnd*>(m_pMainWnd)->GetActiveDocument());
-    if (pDoc == nullptr)
+CVeltraneDoc* CVeltraneApp::Document() const {
+    if (m_pMainWnd == nullptr || !m_pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        return nullptr;
+    return static_cast<CVeltraneDoc*>(static_cast<CFrameWnd*>(m_pMainWnd)->GetActiveDocument());
+}
+
+void CVeltraneApp::ApplyCommandLine() {
+    CVeltraneDoc* pDoc = Document();
+    if (pDoc == nullptr || m_strCommandLineDrives.empty())
         return;
     pDoc->m_strDrives = m_strCommandLineDrives;
     pDoc->m_bDrivesChosen = true;
+    // Posted, so that the search begins once the window is up and its
+    // status line shows the progress.
+    m_pMainWnd->PostMessage(WM_COMMAND, ID_FILE_SEARCH);
 }
 
 void CVeltraneApp::OnAppAbout() {

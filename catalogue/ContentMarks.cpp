@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "catalogue/FileInfo.h"
-#include "catalogue/KeptCopy.h"
+#include "catalogue/KeepRule.h"
 #include "catalogue/VeltraneDoc.h"
 
 namespace {
@@ -129,34 +129,34 @@ std::string ContentMarkTip(const CFileInfo& record) {
 }
 
 int HighlightCopies(CVeltraneDoc& doc) {
-    int nHighlighted = 0;
+    const int nBefore = doc.m_nHighlighted;
+    const ProtectedTest isProtected = doc.ProtectedRecords();
     std::vector<CFileInfo*> group;
-    std::unordered_map<std::uint32_t, const CFileInfo*> kept;  // set -> its oldest file
+    // set -> its members in list order, within the group
+    std::unordered_map<std::uint32_t, std::vector<CFileInfo*>> sets;
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
         pos = NextNameGroup(doc, pos, group);
-        kept.clear();
-        for (const CFileInfo* pRecord : group) {
-            if (!IsInCopySet(*pRecord))
-                continue;
-            const CFileInfo*& pKept = kept[pRecord->m_nContentSet];
-            if (pKept == nullptr || IsKeptBefore(*pRecord, *pKept))
-                pKept = pRecord;
-        }
+        for (auto& [nSet, members] : sets)
+            members.clear();
         for (CFileInfo* pRecord : group) {
-            if (!IsInCopySet(*pRecord) || pRecord->m_bHighlighted || IsProtected(*pRecord) ||
-                kept[pRecord->m_nContentSet] == pRecord) {
+            if (IsInCopySet(*pRecord))
+                sets[pRecord->m_nContentSet].push_back(pRecord);
+        }
+        for (const auto& [nSet, members] : sets) {
+            if (members.empty())
                 continue;
+            const std::size_t nKept = KeptCopyOf(members, doc.m_keepRule, isProtected);
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (i != nKept && !(isProtected && isProtected(*members[i])))
+                    doc.SetHighlighted(*members[i], true);
             }
-            pRecord->m_bHighlighted = true;
-            ++nHighlighted;
         }
     }
-    doc.m_nHighlighted += nHighlighted;
-    return nHighlighted;
+    return doc.m_nHighlighted - nBefore;
 }
 
 void ClearHighlights(CVeltraneDoc& doc) {
     for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;)
         static_cast<CFileInfo*>(doc.m_listDuplicates.GetNext(pos))->m_bHighlighted = false;
-    doc.m_nHighlighted = 0;
+    doc.ForgetHighlights();
 }

@@ -43,10 +43,10 @@ std::string ContentMarkText(const CFileInfo& record);
 // else empty.
 std::string ContentMarkTip(const CFileInfo& record);
 
-// Highlights every copy but one in each set of identical files: the one kept
-// is the oldest by modification time, the first in the list of those equally
-// old. Highlights nothing else and clears nothing. Returns how many rows it
-// highlighted.
+// Highlights every copy but the one the catalogue's keep rule keeps in each
+// set of identical files (KeptCopyOf), and never a file in a protected
+// folder. Highlights nothing else and clears nothing. Returns how many rows
+// it highlighted.
 int HighlightCopies(CVeltraneDoc& doc);
 // Clears the highlight of every row.
 void ClearHighlights(CVeltraneDoc& doc);

@@ -7,7 +7,7 @@
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/Folder.h"
-#include "catalogue/KeptCopy.h"
+#include "catalogue/KeepRule.h"
 #include "catalogue/RecordBlock.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/Text.h"
@@ -48,7 +48,10 @@ int CFolderPair::Likeness() const {
 CFolderPairs::CFolderPairs(const CVeltraneDoc& doc)
     : m_pBlocks(&doc.RecordBlocks()),
       m_nListVersion(doc.ListVersion()),
-      m_bContentsKnown(ContentsKnown(doc)) {
+      m_bContentsKnown(ContentsKnown(doc)),
+      m_keepRule(doc.m_keepRule),
+      m_protectedFolders(doc.ProtectedFolders()),
+      m_isProtected(doc.ProtectedRecords()) {
     if (doc.IsSearching() || doc.m_listDuplicates.IsEmpty())
         return;
     m_tree = CFolderTree(doc.RecordBlocks());
@@ -60,7 +63,8 @@ CFolderPairs::CFolderPairs(const CVeltraneDoc& doc)
 
 bool CFolderPairs::IsCurrentFor(const CVeltraneDoc& doc) const {
     return m_pBlocks == &doc.RecordBlocks() && m_nListVersion == doc.ListVersion() &&
-           m_bContentsKnown == ContentsKnown(doc);
+           m_bContentsKnown == ContentsKnown(doc) && m_keepRule == doc.m_keepRule &&
+           m_protectedFolders == doc.ProtectedFolders();
 }
 
 std::string CFolderPairs::FolderText(std::uint32_t nFolder) const {
@@ -246,9 +250,9 @@ CFolderPairs::SharedCounts CFolderPairs::CountShared(std::uint32_t a, std::uint3
         ++counts.nShared;
         if (m_bContentsKnown && AreIdentical(fileA, fileB))
             ++counts.nIdentical;
-        if (IsKeptBefore(fileA, fileB)) {
+        if (IsKeptBefore(fileA, fileB, m_keepRule, m_isProtected)) {
             ++counts.nKeptOfA;
-        } else if (IsKeptBefore(fileB, fileA)) {
+        } else if (IsKeptBefore(fileB, fileA, m_keepRule, m_isProtected)) {
             ++counts.nKeptOfB;
         }
     });
@@ -347,15 +351,11 @@ std::vector<const CFileInfo*> HighlightSharedCopies(CVeltraneDoc& doc, const CFo
         return chosen;
     pairs.ForEachSharedEntry(pair, [&](const CFileInfo& first, const CFileInfo& second) {
         const CFileInfo& file = side == PairSide::first ? first : second;
-        if (!AreIdentical(first, second) || IsProtected(file))
+        if (!AreIdentical(first, second) || doc.IsProtected(file))
             return;
         chosen.push_back(&file);
         // The pairs name the catalogue's records, which the caller may change.
-        auto& record = const_cast<CFileInfo&>(file);
-        if (!record.m_bHighlighted) {
-            record.m_bHighlighted = true;
-            ++doc.m_nHighlighted;
-        }
+        doc.SetHighlighted(const_cast<CFileInfo&>(file), true);
     });
     return chosen;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/FolderTree.h"
+#include "catalogue/KeepRule.h"
 
 class CFileInfo;
 class CRecordBlock;
@@ -52,8 +53,9 @@ enum class PairSide { first, second };
 // step per file, not a step for each of its 1.25 billion pairs of folders.
 //
 // Rows come most shared first, then by likeness, then by the first
-// folder's text. The pairs hold while the catalogue's list version stays
-// the same and no comparison begins or ends (IsCurrentFor).
+// folder's text. The pairs hold while the catalogue's list version, its keep
+// rule and its protected folders stay the same and no comparison begins or
+// ends (IsCurrentFor).
 class CFolderPairs {
 public:
     static constexpr std::size_t kCommonNameFolders = 64;
@@ -65,7 +67,8 @@ public:
 
     const std::vector<CFolderPair>& Pairs() const { return m_pairs; }
     // Whether the pairs were found from the catalogue as it is: the same
-    // records and list, and a comparison since then neither begun nor ended.
+    // records, list, keep rule and protected folders, and a comparison since
+    // then neither begun nor ended.
     bool IsCurrentFor(const CVeltraneDoc& doc) const;
 
     // A folder of a pair as the list shows directories ("c:\photos\2019\"),
@@ -109,6 +112,10 @@ private:
     const std::deque<CRecordBlock>* m_pBlocks = nullptr;  // the catalogue's
     std::uint64_t m_nListVersion = 0;
     bool m_bContentsKnown = false;  // the identical entries are counted
+    // What decided the first sides: the keep rule and the protected folders.
+    KeepRule m_keepRule = KeepRule::oldest;
+    std::vector<std::string> m_protectedFolders;
+    ProtectedTest m_isProtected;  // the catalogue's, while the pairs are current
     CFolderTree m_tree;
     // By node: the files of names found in many folders, in its subtree.
     std::vector<std::uint32_t> m_commonEntries;

@@ -32,7 +32,8 @@ void EndEarly(CVeltraneDoc& doc, CScanProgress& progress) {
 
 bool RunSearch(CVeltraneDoc& doc, CScanProgress& progress, unsigned nJobs) {
     doc.EmptyCatalogue();
-    doc.m_nHighlighted = 0;
+    doc.ForgetHighlights();
+    doc.ResolveProtectedFolders();
     doc.m_bCopiesJoined = doc.m_searchOptions.bCopyNames;
     doc.m_bFiltered = doc.m_searchOptions.IsFiltered();
     const SearchingFlag searching(doc);

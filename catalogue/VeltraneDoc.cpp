@@ -299,3 +299,35 @@ void CVeltraneDoc::Serialize(CArchive& ar) {
     if (ar.ReadCount() != 0)
         throw CArchiveException(CArchiveException::badClass);
 }
+
+void CVeltraneDoc::SetHighlighted(CFileInfo& record, bool bHighlighted) {
+    if (record.m_bHighlighted == bHighlighted)
+        return;
+    record.m_bHighlighted = bHighlighted;
+    if (bHighlighted) {
+        ++m_nHighlighted;
+        m_nHighlightedBytes += record.m_dwSize;
+    } else {
+        --m_nHighlighted;
+        m_nHighlightedBytes -= std::min(m_nHighlightedBytes, record.m_dwSize);
+    }
+}
+
+void CVeltraneDoc::SetProtectedFolders(std::vector<std::string> folders) {
+    m_protectedAsListed = std::move(folders);
+    ResolveProtectedFolders();
+}
+
+void CVeltraneDoc::ResolveProtectedFolders() {
+    m_protectedFolders = CListedFolders(m_protectedAsListed);
+}
+
+bool CVeltraneDoc::IsProtected(const CFileInfo& record) const {
+    return !m_protectedFolders.IsEmpty() && m_protectedFolders.Holds(record.Folder().m_native.path);
+}
+
+ProtectedTest CVeltraneDoc::ProtectedRecords() const {
+    if (!HasProtectedFolders())
+        return {};
+    return [this](const CFileInfo& record) { return IsProtected(record); };
+}

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/KeepRule.h"
 #include "catalogue/RecordArena.h"
 #include "catalogue/RecordBlock.h"
 #include "catalogue/SearchOptions.h"
@@ -18,6 +19,7 @@
 #include "platform/core/ObList.h"
 #include "platform/doc/Document.h"
 #include "platform/os/FoundEntry.h"
+#include "platform/os/ListedFolders.h"
 #include "platform/os/NativeDirectory.h"
 
 class CArchive;
@@ -40,8 +42,10 @@ public:
     // The records carry content marks, shown before the date: from the start
     // of a comparison until the list is rebuilt or replaced.
     bool m_bContentsCompared = false;
-    bool m_bComparing = false;  // a content comparison runs
-    int m_nHighlighted = 0;     // highlighted records in m_listDuplicates
+    bool m_bComparing = false;               // a content comparison runs
+    int m_nHighlighted = 0;                  // highlighted records in m_listDuplicates
+    std::uint64_t m_nHighlightedBytes = 0;   // bytes of the files of those records
+    KeepRule m_keepRule = KeepRule::oldest;  // the copy of a set that Highlight Copies keeps
     // name -> its newest record (a CFileInfo), which leads to the others
     // filed under it, newest first (RecordsNamed, NameListOf); owns them.
     // Null for a name whose records were all removed.
@@ -59,6 +63,26 @@ public:
     bool CanSearch() const { return m_bDrivesChosen && !m_bSearching && !m_bComparing; }
     bool IsSearching() const { return m_bSearching; }
     bool HasHighlights() const { return m_nHighlighted > 0; }
+    // Sets or clears a record's highlight, keeping the count and the bytes
+    // highlighted, which the status line shows without a walk of the list.
+    void SetHighlighted(CFileInfo& record, bool bHighlighted);
+    // The counts of an emptied list.
+    void ForgetHighlights() {
+        m_nHighlighted = 0;
+        m_nHighlightedBytes = 0;
+    }
+
+    // The folders whose files no command removes or changes, as listed by
+    // the user; they are resolved (realpath) now and again when a search
+    // starts, and the records of the list are measured against that.
+    void SetProtectedFolders(std::vector<std::string> folders);
+    const std::vector<std::string>& ProtectedFolders() const { return m_protectedAsListed; }
+    void ResolveProtectedFolders();
+    bool HasProtectedFolders() const { return !m_protectedAsListed.empty(); }
+    // Whether the record's native directory is a protected folder or lies in one.
+    bool IsProtected(const CFileInfo& record) const;
+    // The same, as a test for the keep rule (KeepRule.h).
+    ProtectedTest ProtectedRecords() const;
     // Delete Files and Move to Trash: highlighted rows, and no comparison
     // reading the records they would take out.
     bool CanRemoveHighlighted() const { return HasHighlights() && !m_bComparing; }
@@ -169,6 +193,8 @@ private:
     std::unordered_map<CObject* const*, CObList> m_nameLists;
     std::size_t m_nRecords = 0;
     std::uint64_t m_nListVersion = 0;
+    std::vector<std::string> m_protectedAsListed;
+    CListedFolders m_protectedFolders;  // resolved
     // The index asked for last and its node; null whenever the list changed.
     int m_nCursor = 0;
     POSITION m_posCursor = nullptr;

@@ -16,13 +16,13 @@ DialogTemplate SelectDrivesTemplate() {
             0,
             0,
             185,
-            76,
+            92,
             "Select Drives",
             kDialogFont,
             kDialogPointSize,
             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
             {
-                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 46, "",
+                {IDC_DRIVE_LIST, C::ListBox, 9, 9, 115, 78, "",
                  WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY |
                      LBS_SORT | LBS_MULTIPLESEL},
                 {IDOK, C::DefPushButton, 131, 9, 50, 14, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP},
@@ -31,6 +31,8 @@ DialogTemplate SelectDrivesTemplate() {
                 {IDC_DRIVE_FOLDER, C::PushButton, 131, 41, 50, 14, "&Folder...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
                 {IDC_DRIVE_FILTERS, C::PushButton, 131, 57, 50, 14, "F&ilters...",
+                 WS_CHILD | WS_VISIBLE | WS_TABSTOP},
+                {IDC_DRIVE_PROTECT, C::PushButton, 131, 73, 50, 14, "&Protect...",
                  WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             }};
 }
@@ -76,7 +78,7 @@ DialogTemplate FiltersTemplate() {
 // The confirmation of one file's removal: the Delete File dialog, and the
 // same with Move to Trash's caption and label.
 DialogTemplate ConfirmFileTemplate(UINT nID, const char* caption, const char* label,
-                                   int nLabelWidth) {
+                                   int nLabelWidth, DWORD dwPathStyle) {
     using C = DialogControlClass;
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
     return {nID,
@@ -97,8 +99,67 @@ DialogTemplate ConfirmFileTemplate(UINT nID, const char* caption, const char* la
                 {static_cast<UINT>(-1), C::Static, 5, 10, nLabelWidth, 8, label,
                  WS_CHILD | WS_VISIBLE | SS_LEFT | WS_GROUP},
                 {IDC_DELETE_NAME, C::Static, 11, 20, 204, 11, "Static",
-                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
+                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | dwPathStyle},
             }};
+}
+
+// The summary: a question, a note, up to three folders and how many others.
+DialogTemplate SummaryTemplate() {
+    using C = DialogControlClass;
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD kLine = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+    DialogTemplate dialog{
+        IDD_SUMMARY,
+        0,
+        0,
+        260,
+        104,
+        "Summary",
+        kDialogFont,
+        kDialogPointSize,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        {
+            {IDYES, C::DefPushButton, 66, 84, 50, 14, "&Yes", kButton},
+            {IDC_REVIEW_EACH, C::PushButton, 121, 84, 64, 14, "&Review Each...", kButton},
+            {IDCANCEL, C::PushButton, 190, 84, 50, 14, "&Cancel", kButton},
+            {IDC_SUMMARY_QUESTION, C::Static, 7, 7, 246, 9, "", kLine},
+            {IDC_SUMMARY_NOTE, C::Static, 7, 17, 246, 9, "", kLine},
+            {IDC_SUMMARY_FOLDERS, C::Static, 7, 31, 246, 9, "", kLine},
+        }};
+    for (UINT i = 0; i < kSummaryFolderLines; ++i) {
+        dialog.controls.push_back({IDC_SUMMARY_FOLDER1 + i, C::Static, 15,
+                                   41 + 10 * static_cast<int>(i), 238, 9, "",
+                                   kLine | SS_PATHELLIPSIS});
+    }
+    dialog.controls.push_back({IDC_SUMMARY_OTHERS, C::Static, 15, 71, 238, 9, "", kLine});
+    return dialog;
+}
+
+// The protected folders: a list, Add..., Remove, OK and Cancel.
+DialogTemplate ProtectTemplate() {
+    using C = DialogControlClass;
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    return {
+        IDD_PROTECT,
+        0,
+        0,
+        260,
+        100,
+        "Protected Folders",
+        kDialogFont,
+        kDialogPointSize,
+        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+        {
+            {IDC_PROTECT_LIST, C::ListBox, 7, 18, 190, 75, "",
+             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY},
+            {IDC_PROTECT_ADD, C::PushButton, 203, 18, 50, 14, "&Add...", kButton},
+            {IDC_PROTECT_REMOVE, C::PushButton, 203, 35, 50, 14, "&Remove", kButton},
+            {IDOK, C::DefPushButton, 203, 62, 50, 14, "OK", kButton},
+            {IDCANCEL, C::PushButton, 203, 79, 50, 14, "Cancel", kButton},
+            {static_cast<UINT>(-1), C::Static, 7, 6, 246, 9,
+             "Files in these folders are listed, but never removed or changed:",
+             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
+        }};
 }
 
 }  // namespace
@@ -108,9 +169,12 @@ void RegisterFileOperationDialogs() {
         RegisterDialogTemplate(SelectDrivesTemplate());
         RegisterDialogTemplate(FiltersTemplate());
         RegisterDialogTemplate(
-            ConfirmFileTemplate(IDD_DELETE_FILE, "Delete File", "Delete File:", 39));
-        RegisterDialogTemplate(
-            ConfirmFileTemplate(IDD_MOVE_TO_TRASH, "Move to Trash", "Move to Trash:", 52));
+            ConfirmFileTemplate(IDD_DELETE_FILE, "Delete File", "Delete File:", 39, 0));
+        // Move to Trash names the file by its native path, which may be long.
+        RegisterDialogTemplate(ConfirmFileTemplate(IDD_MOVE_TO_TRASH, "Move to Trash",
+                                                   "Move to Trash:", 52, SS_PATHELLIPSIS));
+        RegisterDialogTemplate(SummaryTemplate());
+        RegisterDialogTemplate(ProtectTemplate());
         return true;
     }();
     (void)bRegistered;

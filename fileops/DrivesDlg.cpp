@@ -4,8 +4,9 @@
 
 #include "fileops/DialogIds.h"
 #include "fileops/DialogTemplates.h"
-#include "platform/core/Text.h"
 #include "fileops/FiltersDlg.h"
+#include "fileops/ProtectDlg.h"
+#include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/FileDialog.h"
@@ -15,6 +16,7 @@
 BEGIN_MESSAGE_MAP(CDrivesDlg, CDialog)
     ON_BN_CLICKED(IDC_DRIVE_FOLDER, OnFolder)
     ON_BN_CLICKED(IDC_DRIVE_FILTERS, OnFilters)
+    ON_BN_CLICKED(IDC_DRIVE_PROTECT, OnProtect)
 END_MESSAGE_MAP()
 
 namespace {
@@ -150,6 +152,15 @@ void CDrivesDlg::OnFilters() {
         return;
     m_filters = dlg.m_settings;
     m_bFiltersSet = true;
+}
+
+void CDrivesDlg::OnProtect() {
+    CProtectDlg dlg(this);
+    dlg.m_folders = m_protectedFolders;
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_protectedFolders = dlg.m_folders;
+    m_bProtectSet = true;
 }
 
 bool CDrivesDlg::BindFolder(const CDriveTable& drives, char letter, const std::string& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fileops/FilterSettings.h"
 #include "platform/core/StringList.h"
@@ -13,7 +14,8 @@ class CDriveTable;
 // label, any number of them selected; OK makes the drive string of the
 // selection, in the list's order. Folder binds a folder the user picks to
 // the first free letter and selects its entry. Filters sets what searches
-// leave out, in the Filters dialog.
+// leave out, in the Filters dialog; Protect edits the list of protected
+// folders.
 class CDrivesDlg : public CDialog {
 public:
     explicit CDrivesDlg(CWnd* pParent = nullptr);
@@ -26,6 +28,10 @@ public:
     // dialog set, when m_bFiltersSet (whether this dialog ended with OK or not).
     CFilterSettings m_filters;
     bool m_bFiltersSet = false;
+    // Before DoModal: the protected folders; after Protect... was answered
+    // OK (m_bProtectSet), the user's, whatever then ends this dialog.
+    std::vector<std::string> m_protectedFolders;
+    bool m_bProtectSet = false;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -33,6 +39,7 @@ protected:
     void OnOK() override;
     void OnFolder();
     void OnFilters();
+    void OnProtect();
 
     DECLARE_MESSAGE_MAP()
 

@@ -25,11 +25,12 @@ CKeptCopies::CKeptCopies(CVeltraneDoc& doc) : m_doc(doc) {
                 m_sets.emplace_back();
             CSet& set = m_sets[it->second];
             set.members.push_back(pRecord);
-            if (!pRecord->m_bHighlighted)
+            // A protected file is never removed, highlighted or not.
+            if (!pRecord->m_bHighlighted || doc.IsProtected(*pRecord))
                 set.standFor.push_back(pRecord);
         }
         for (CFileInfo* pRecord : group) {
-            if (!pRecord->m_bHighlighted || !IsInCopySet(*pRecord))
+            if (!pRecord->m_bHighlighted || !IsInCopySet(*pRecord) || doc.IsProtected(*pRecord))
                 continue;
             const std::size_t nSet = setOfNumber[pRecord->m_nContentSet];
             if (!m_sets[nSet].standFor.empty())

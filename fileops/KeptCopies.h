@@ -14,10 +14,10 @@ class CVeltraneDoc;
 
 // What removing the highlighted files must leave on disk, for one run of a
 // command. Each set of identical files that, when the command starts, has a
-// member not highlighted keeps a copy: those members stand for it, and so
-// does every member the command then leaves where it is (answered No,
-// refused, or kept as the last copy). A set wholly highlighted goes as the
-// user chose.
+// member not highlighted, or one in a protected folder, keeps a copy: those
+// members stand for it, and so does every member the command then leaves
+// where it is (answered No, refused, or kept as the last copy). A set wholly
+// highlighted outside protected folders goes as the user chose.
 class CKeptCopies {
 public:
     explicit CKeptCopies(CVeltraneDoc& doc);

@@ -12,6 +12,13 @@ inline constexpr unsigned ID_COMPARE_CANCEL = 32773;
 inline constexpr unsigned ID_COMPARE_HIGHLIGHT_COPIES = 32774;
 inline constexpr unsigned ID_COMPARE_CLEAR_HIGHLIGHTS = 32775;
 inline constexpr unsigned ID_COMPARE_MOVE_TO_TRASH = 32776;
+// Compare > Keep: the keep rule, one of four.
+inline constexpr unsigned ID_COMPARE_KEEP_OLDEST = 32777;
+inline constexpr unsigned ID_COMPARE_KEEP_NEWEST = 32778;
+inline constexpr unsigned ID_COMPARE_KEEP_FIRST_DRIVE = 32779;
+inline constexpr unsigned ID_COMPARE_KEEP_SHORTEST_PATH = 32780;
+// The status pane of the highlighted files' count and bytes.
+inline constexpr unsigned ID_INDICATOR_HIGHLIGHTED = 32781;
 // The View menu's order of the list, a choice of two.
 inline constexpr unsigned ID_VIEW_SORT_NAME = 32782;
 inline constexpr unsigned ID_VIEW_SORT_SIZE = 32783;

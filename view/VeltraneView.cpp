@@ -8,11 +8,13 @@
 
 #include "catalogue/ContentMarks.h"
 #include "catalogue/FileInfo.h"
+#include "catalogue/KeepRule.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
 #include "fileops/DrivesDlg.h"
 #include "platform/core/FileException.h"
+#include "platform/core/SizeText.h"
 #include "platform/core/Text.h"
 #include "platform/doc/CmdUI.h"
 #include "platform/ui/DC.h"
@@ -41,6 +43,10 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_HIGHLIGHT_COPIES, OnUpdateCompareHighlightCopies)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_CLEAR_HIGHLIGHTS, OnUpdateCompareClearHighlights)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_MOVE_TO_TRASH, OnUpdateCompareMoveToTrash)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_HIGHLIGHTED, OnUpdateIndicatorHighlighted)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_COMPARE_KEEP_OLDEST, ID_COMPARE_KEEP_SHORTEST_PATH,
+                               OnUpdateCompareKeep)
+    ON_COMMAND_RANGE(ID_COMPARE_KEEP_OLDEST, ID_COMPARE_KEEP_SHORTEST_PATH, OnCompareKeep)
     ON_COMMAND(ID_COMPARE_CONTENTS, OnCompareContents)
     ON_COMMAND(ID_COMPARE_CANCEL, OnCompareCancel)
     ON_COMMAND(ID_COMPARE_HIGHLIGHT_COPIES, OnCompareHighlightCopies)
@@ -108,6 +114,8 @@ constexpr int kSidewaysLine = 4;
 constexpr int kMarkWidths = 3;
 // The widest mark a row shows.
 constexpr const char* kWidestMark = "=99";
+// The mark of a row in a protected folder.
+constexpr const char* kProtectedMark = "#";
 
 // The room of the content marks before the date: three average widths, as
 // three characters of the old system font took. In a font whose widest mark
@@ -125,6 +133,14 @@ constexpr UINT kCompareTimer = 1;
 constexpr UINT kCompareTickMilliseconds = 10;
 // How often the progress and the marks are shown while a comparison runs.
 constexpr auto kCompareShowInterval = std::chrono::milliseconds(250);
+
+// The keep rules in the order of their commands, from ID_COMPARE_KEEP_OLDEST on.
+constexpr KeepRule kKeepRules[] = {KeepRule::oldest, KeepRule::newest, KeepRule::firstDrive,
+                                   KeepRule::shortestPath};
+
+KeepRule KeepRuleOfCommand(UINT nID) {
+    return kKeepRules[(nID & 0xFFFF) - ID_COMPARE_KEEP_OLDEST];
+}
 
 // Commands that would take the list from under a running comparison.
 bool ChangesTheList(UINT nID) {
@@ -210,8 +226,17 @@ CListTexts& CVeltraneView::TextsFor(CDC* pDC) {
 
 ListColumns CVeltraneView::ColumnsFor(CDC* pDC, CListTexts& texts, int cxWidth, bool bScrolls) {
     const int cxMarks =
-        GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, m_tm.tmAveCharWidth) : 0;
+        ProtectedMarkWidth(pDC) +
+        (GetDocument()->m_bContentsCompared ? ContentMarkWidth(pDC, m_tm.tmAveCharWidth) : 0);
     return texts.Columns(cxWidth, bScrolls, cxMarks);
+}
+
+// While any folder is protected, the marks' room begins with one width more
+// for the "#" of a protected row.
+int CVeltraneView::ProtectedMarkWidth(CDC* pDC) const {
+    if (!GetDocument()->HasProtectedFolders())
+        return 0;
+    return std::max(m_tm.tmAveCharWidth, pDC->GetTextExtent(kProtectedMark).cx);
 }
 
 void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts::Row& row, int y,
@@ -220,7 +245,7 @@ void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts:
     if (bHighlighted)
         ExchangeColours(pDC);
     pDC->TextOut(0, y, row.name);
-    DrawContentMark(pDC, record, columns.xMarks, y);
+    DrawMarks(pDC, record, columns.xMarks, y);
     pDC->TextOut(columns.xDate, y, row.dateTime);
     pDC->TextOut(columns.xSizeRight - pDC->GetTextExtent(row.size).cx, y, row.size);
     pDC->TextOut(columns.xDirectory, y, row.directory);
@@ -228,10 +253,17 @@ void CVeltraneView::DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts:
         ExchangeColours(pDC);
 }
 
-// Once contents were compared, the three average widths before the date
-// carry the file's mark; a file unique in its group shows none.
-void CVeltraneView::DrawContentMark(CDC* pDC, const CFileInfo& record, int x, int y) {
-    if (!GetDocument()->m_bContentsCompared)
+// Before the date: "#" on a protected row, then, once contents were
+// compared, the file's content mark in three average widths; a file unique
+// in its group shows none.
+void CVeltraneView::DrawMarks(CDC* pDC, const CFileInfo& record, int x, int y) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    if (const int cxProtected = ProtectedMarkWidth(pDC); cxProtected > 0) {
+        if (pDoc->IsProtected(record))
+            pDC->TextOut(x, y, kProtectedMark);
+        x += cxProtected;
+    }
+    if (!pDoc->m_bContentsCompared)
         return;
     const std::string mark = ContentMarkText(record);
     if (!mark.empty())
@@ -297,10 +329,8 @@ void CVeltraneView::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
 }
 
 void CVeltraneView::OnLButtonDown(UINT /*nFlags*/, CPoint point) {
-    if (CFileInfo* pRecord = RecordAtPoint(point)) {
-        pRecord->m_bHighlighted = !pRecord->m_bHighlighted;
-        GetDocument()->m_nHighlighted += pRecord->m_bHighlighted ? 1 : -1;
-    }
+    if (CFileInfo* pRecord = RecordAtPoint(point))
+        GetDocument()->SetHighlighted(*pRecord, !pRecord->m_bHighlighted);
     Invalidate();
     Default();
 }
@@ -368,6 +398,28 @@ void CVeltraneView::OnUpdateViewSortBySize(CCmdUI* pCmdUI) {
     pCmdUI->SetRadio(m_options.Order() == ListOrder::bySize);
 }
 
+// The count and bytes the catalogue keeps as highlights change: no walk of
+// the list at each refresh.
+void CVeltraneView::OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    const bool bAny = pDoc->HasHighlights();
+    pCmdUI->Enable(bAny);
+    if (bAny) {
+        pCmdUI->SetText(std::to_string(pDoc->m_nHighlighted) + " highlighted, " +
+                        SizeForPeople(pDoc->m_nHighlightedBytes));
+    }
+}
+
+void CVeltraneView::OnUpdateCompareKeep(CCmdUI* pCmdUI) {
+    pCmdUI->SetRadio(KeepRuleOfCommand(pCmdUI->m_nID) == GetDocument()->m_keepRule);
+}
+
+void CVeltraneView::OnCompareKeep(UINT nID) {
+    const KeepRule rule = KeepRuleOfCommand(nID);
+    GetDocument()->m_keepRule = rule;
+    SayIfNotKept(m_options.ChangeKeep(rule));
+}
+
 bool CVeltraneView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_COMMAND && pHandlerInfo == nullptr && GetDocument() != nullptr &&
         GetDocument()->IsComparing() && ChangesTheList(nID)) {
@@ -381,17 +433,29 @@ void CVeltraneView::OnFileDrives() {
     CDrivesDlg dlg;
     dlg.m_strChosen = pDoc->m_strDrives;
     dlg.m_filters = m_options.Filters();
+    dlg.m_protectedFolders = m_options.ProtectedFolders();
     dlg.DoModal();
     pDoc->m_strDrives = dlg.m_strChosen;
     pDoc->m_bDrivesChosen = !pDoc->m_strDrives.empty();
     if (dlg.m_bFiltersSet)
         SayIfNotKept(m_options.ChangeFilters(dlg.m_filters));
+    if (dlg.m_bProtectSet) {
+        const bool bWritten = m_options.ChangeProtectedFolders(dlg.m_protectedFolders);
+        pDoc->SetProtectedFolders(m_options.ProtectedFoldersInForce());
+        Invalidate();
+        SayIfNotKept(bWritten);
+    }
 }
 
-void CVeltraneView::LoadOptions(const CSearchArguments& commandLine) {
+void CVeltraneView::LoadOptions(const CSearchArguments& commandLine,
+                                std::vector<std::string> protectForRun) {
     const CWinApp* pApp = AfxGetApp();
     m_options.Load(pApp != nullptr ? pApp->GetProfilePath() : std::string());
     m_options.SetForRun(commandLine);
+    m_options.ProtectForRun(std::move(protectForRun));
+    CVeltraneDoc* pDoc = GetDocument();
+    pDoc->m_keepRule = m_options.Keep();
+    pDoc->SetProtectedFolders(m_options.ProtectedFoldersInForce());
 }
 
 void CVeltraneView::SayIfNotKept(bool bWritten) {

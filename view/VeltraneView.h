@@ -70,6 +70,10 @@ public:
     void OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI);
     void OnUpdateViewSortByName(CCmdUI* pCmdUI);
     void OnUpdateViewSortBySize(CCmdUI* pCmdUI);
+    void OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI);
+    // Compare > Keep: the catalogue's keep rule.
+    void OnCompareKeep(UINT nID);
+    void OnUpdateCompareKeep(CCmdUI* pCmdUI);
 
     // While a comparison runs, the commands that would change or replace the
     // list it reads do nothing, however they arrive.
@@ -82,8 +86,11 @@ public:
     // How the next comparison runs: its number of workers.
     void SetCompareSettings(const CCompareSettings& settings) { m_compareSettings = settings; }
     // Reads the options from the profile, then takes the command line's
-    // for this run; once, at start-up.
-    void LoadOptions(const CSearchArguments& commandLine);
+    // for this run, and the folders it protects besides Protect='s; once, at
+    // start-up. The catalogue follows the keep rule and the protected
+    // folders from then on.
+    void LoadOptions(const CSearchArguments& commandLine,
+                     std::vector<std::string> protectForRun = {});
     const CWindowOptions& Options() const { return m_options; }
 
     // Printing: the Print dialog; the page count from the printer's row and
@@ -97,12 +104,13 @@ public:
 
 private:
     CListTexts& TextsFor(CDC* pDC);
-    // The columns for the list on a device, the content marks' room included
-    // once contents were compared.
+    // The columns for the list on a device, the marks' room included once
+    // contents were compared or while any folder is protected.
     ListColumns ColumnsFor(CDC* pDC, CListTexts& texts, int cxWidth, bool bScrolls);
     void DrawRow(CDC* pDC, const CFileInfo& record, const CListTexts::Row& row, int y,
                  const ListColumns& columns);
-    void DrawContentMark(CDC* pDC, const CFileInfo& record, int x, int y);
+    void DrawMarks(CDC* pDC, const CFileInfo& record, int x, int y);
+    int ProtectedMarkWidth(CDC* pDC) const;
     CFileInfo* RecordAtPoint(CPoint point);
     // No list: no scroll range is left over the empty window.
     void ForgetScrollRange();

@@ -1,5 +1,7 @@
 #include "view/WindowOptions.h"
 
+#include <algorithm>
+
 #include "platform/core/OptionList.h"
 
 namespace {
@@ -26,6 +28,14 @@ std::string FormatOrder(const ListOrder& order) {
     return std::string(ListOrderWord(order));
 }
 
+std::string FormatKeep(const KeepRule& rule) {
+    return std::string(KeepRuleName(rule));
+}
+
+bool Holds(const std::vector<std::string>& folders, const std::string& folder) {
+    return std::find(folders.begin(), folders.end(), folder) != folders.end();
+}
+
 }  // namespace
 
 CWindowOptions::CWindowOptions()
@@ -33,7 +43,9 @@ CWindowOptions::CWindowOptions()
       m_only("Only", {}, ParseList, JoinOptionList),
       m_minSize("MinSize", CTypedSize{}, ParseTypedSize, FormatSize),
       m_copyNames("CopyNames", false, ParseSwitch, FormatSwitch),
-      m_order("SortBy", ListOrder::byName, ParseListOrder, FormatOrder) {}
+      m_order("SortBy", ListOrder::byName, ParseListOrder, FormatOrder),
+      m_keep("Keep", KeepRule::oldest, KeepRuleNamed, FormatKeep),
+      m_protect("Protect", {}, ParseList, JoinOptionList) {}
 
 void CWindowOptions::Load(const std::string& profilePath) {
     m_strProfilePath = profilePath;
@@ -42,6 +54,8 @@ void CWindowOptions::Load(const std::string& profilePath) {
     m_minSize.Load(profilePath);
     m_copyNames.Load(profilePath);
     m_order.Load(profilePath);
+    m_keep.Load(profilePath);
+    m_protect.Load(profilePath);
 }
 
 void CWindowOptions::SetForRun(const CSearchArguments& arguments) {
@@ -72,4 +86,34 @@ bool CWindowOptions::ChangeFilters(const CFilterSettings& filters) {
 
 bool CWindowOptions::ChangeOrder(ListOrder order) {
     return m_order.Change(order, m_strProfilePath);
+}
+
+bool CWindowOptions::ChangeKeep(KeepRule rule) {
+    return m_keep.Change(rule, m_strProfilePath);
+}
+
+std::vector<std::string> CWindowOptions::ProtectedFolders() const {
+    std::vector<std::string> folders = m_protect.Value();
+    for (const std::string& folder : m_protectForRun) {
+        if (!Holds(folders, folder))
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::vector<std::string> CWindowOptions::ProtectedFoldersInForce() const {
+    std::vector<std::string> folders = ProtectedFolders();
+    std::erase_if(folders, [](const std::string& folder) { return !folder.starts_with('/'); });
+    return folders;
+}
+
+bool CWindowOptions::ChangeProtectedFolders(const std::vector<std::string>& folders) {
+    std::vector<std::string> forRun;
+    std::vector<std::string> kept;
+    for (const std::string& folder : folders) {
+        const bool bRunsOnly = Holds(m_protectForRun, folder) && !Holds(m_protect.Value(), folder);
+        (bRunsOnly ? forRun : kept).push_back(folder);
+    }
+    m_protectForRun = std::move(forRun);
+    return m_protect.Change(std::move(kept), m_strProfilePath);
 }

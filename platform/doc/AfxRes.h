@@ -134,6 +134,9 @@ inline constexpr unsigned MB_DEFBUTTON1 = 0x0000;
 inline constexpr unsigned MB_DEFBUTTON2 = 0x0100;
 inline constexpr unsigned MB_DEFBUTTON3 = 0x0200;
 inline constexpr unsigned MB_DEFMASK = 0x0F00;
+// The framework's own: a line of the text too wide for the box (paths) loses
+// its middle to an ellipsis, and the whole text is the box's tooltip.
+inline constexpr unsigned MB_PATHELLIPSIS = 0x01000000;
 // MessageBeep's plain beep.
 inline constexpr unsigned MB_SIMPLEBEEP = 0xFFFFFFFF;
 
@@ -299,6 +302,9 @@ inline constexpr unsigned SS_LEFT = 0x0000;
 inline constexpr unsigned SS_CENTER = 0x0001;
 inline constexpr unsigned SS_RIGHT = 0x0002;
 inline constexpr unsigned SS_NOPREFIX = 0x0080;  // '&' is shown, not taken as a mnemonic
+// A line too wide for the control loses its middle to an ellipsis; the whole
+// text is the control's tooltip.
+inline constexpr unsigned SS_PATHELLIPSIS = 0x8000;
 inline constexpr unsigned LBS_NOTIFY = 0x0001;
 inline constexpr unsigned LBS_SORT = 0x0002;
 inline constexpr unsigned LBS_MULTIPLESEL = 0x0008;

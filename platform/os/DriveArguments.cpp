@@ -1,6 +1,7 @@
 #include "platform/os/DriveArguments.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,4 +70,17 @@ std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& argume
     std::sort(drives.begin(), drives.end(),
               [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });
     return drives;
+}
+
+std::string FolderArgument(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (!real)
+        throw CDriveArgumentError(path + ": " + std::strerror(errno));
+    struct stat status {};
+    if (::stat(real.get(), &status) != 0)
+        throw CDriveArgumentError(path + ": " + std::strerror(errno));
+    if (!S_ISDIR(status.st_mode))
+        throw CDriveArgumentError(path + ": " + std::strerror(ENOTDIR));
+    return real.get();
 }

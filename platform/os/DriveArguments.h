@@ -27,3 +27,8 @@ CDriveArgument ParseDriveArgument(const std::string& arg);
 // and be readable; a drive's root is its real path. Labels are the
 // upper-cased last component, as for a drive of the profile.
 std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments);
+
+// A folder named on a command line for another use than a drive (one to
+// protect): its real path, so that a relative one is taken from the working
+// directory. It must be a directory.
+std::string FolderArgument(const std::string& path);

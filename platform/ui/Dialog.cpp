@@ -295,8 +295,16 @@ void CDialog::PerformAction(const DialogAction& action) {
                 return;
             }
             for (int nIndex : action.indexes) {
-                if (QListWidgetItem* pEntry = pList->item(nIndex))
+                QListWidgetItem* pEntry = pList->item(nIndex);
+                if (pEntry == nullptr)
+                    continue;
+                // A list of one selection selects as a click does: the entry
+                // becomes the current one too.
+                if (pList->selectionMode() == QAbstractItemView::SingleSelection) {
+                    pList->setCurrentItem(pEntry);
+                } else {
                     pEntry->setSelected(true);
+                }
             }
             return;
         }

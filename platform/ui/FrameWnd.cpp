@@ -188,9 +188,7 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
                 continue;
             auto* pQMenu = qobject_cast<QMenu*>(FromHandle<QWidget>(pPopup->m_hMenu));
             pQMenu->installEventFilter(new MenuHelpFilter(pQMenu, this));
-            pPopup->SetTrackingHandlers(
-                [this, pPopup, i] { OnInitMenuPopup(pPopup, static_cast<UINT>(i), false); },
-                [this](UINT nItemID, UINT nFlags) { OnMenuSelect(nItemID, nFlags); });
+            TrackPopup(pPopup, static_cast<UINT>(i));
             QObject::connect(pQMenu, &QMenu::triggered, pQMenu, [this](QAction* pAction) {
                 const QVariant id = pAction->data();
                 if (id.isValid())
@@ -400,6 +398,18 @@ void CFrameWnd::UpdateMenuItem(CMenu* pPopup, int nIndex) {
         return;
     CMenuItemCmdUI state(pPopup, static_cast<UINT>(nIndex), nID);
     state.DoUpdate(this, true);
+}
+
+// The popup's items are brought up to date as it opens, and so are those of
+// every submenu in it as that opens.
+void CFrameWnd::TrackPopup(CMenu* pPopup, UINT nIndex) {
+    pPopup->SetTrackingHandlers(
+        [this, pPopup, nIndex] { OnInitMenuPopup(pPopup, nIndex, false); },
+        [this](UINT nItemID, UINT nFlags) { OnMenuSelect(nItemID, nFlags); });
+    for (int i = 0; i < pPopup->GetMenuItemCount(); ++i) {
+        if (CMenu* pSubmenu = pPopup->GetSubMenu(i))
+            TrackPopup(pSubmenu, static_cast<UINT>(i));
+    }
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopup, UINT /*nIndex*/, bool bSysMenu) {

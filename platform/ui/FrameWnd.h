@@ -75,6 +75,7 @@ public:
     // one item just before its accelerator key acts.
     void UpdateMenuItem(CMenu* pPopup, int nIndex);
     void OnInitMenuPopup(CMenu* pPopup, UINT nIndex, bool bSysMenu);
+    void TrackPopup(CMenu* pPopup, UINT nIndex);
     // The prompt of the highlighted menu item (0 when the menu closed).
     void OnMenuSelect(UINT nItemID, UINT nFlags);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <array>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/ElidedText.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/WinApp.h"
@@ -52,6 +54,9 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> ButtonsOf(UINT nType) {
     }
 }
 
+// The widest line of a box with paths, in average character widths.
+constexpr int kPathRoom = 60;
+
 std::size_t DefaultButtonIndex(UINT nType) {
     return (nType & MB_DEFMASK) >> 8;
 }
@@ -63,11 +68,19 @@ int ShowModalMessageBox(std::string_view text, std::string_view caption, UINT nT
         return pUser->AnswerMessageBox(text, caption, nType);
     const CWnd* pMainWnd = AfxGetMainWnd();
     QWidget* pOwner = pMainWnd != nullptr ? FromHandle<QWidget>(pMainWnd->GetSafeHwnd()) : nullptr;
+    const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QMessageBox box(IconOf(nType),
                     QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                    QMessageBox::NoButton, pOwner);
+                    whole, QMessageBox::NoButton, pOwner);
     box.setTextFormat(Qt::PlainText);
+    if ((nType & MB_PATHELLIPSIS) != 0) {
+        bool bElided = false;
+        const QFontMetrics metrics(box.font());
+        box.setText(
+            ElideLinesInMiddle(whole, metrics, kPathRoom * metrics.averageCharWidth(), &bElided));
+        if (bElided)
+            box.setToolTip(whole);
+    }
     box.setWindowModality(Qt::ApplicationModal);
     const auto buttons = ButtonsOf(nType);
     for (const auto& [button, nAnswer] : buttons)

@@ -37,7 +37,8 @@ class CDialog;
 struct DialogAction {
     enum class Kind { Select, Type, Press, Call };
 
-    // Selects the entries of a list box, adding to the selection.
+    // Selects the entries of a list box, adding to the selection; in a list
+    // of one selection the entry becomes the current one, as a click makes it.
     static DialogAction Select(UINT nListID, std::vector<int> indexes);
     // Replaces an edit control's text (UTF-8; lines separated by "\n").
     static DialogAction Type(UINT nEditID, std::string text);

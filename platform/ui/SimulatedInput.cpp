@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -256,6 +257,29 @@ std::vector<std::string> ActiveDialogButtons() {
         }
     }
     return texts;
+}
+
+std::vector<std::string> ActiveDialogTexts() {
+    std::vector<std::string> texts;
+    if (const QWidget* pModal = QApplication::activeModalWidget()) {
+        for (const QLabel* pLabel : pModal->findChildren<QLabel*>()) {
+            if (pLabel->isVisible() && !pLabel->text().isEmpty())
+                texts.push_back(pLabel->text().toStdString());
+        }
+    }
+    return texts;
+}
+
+std::string ActiveDialogToolTip() {
+    const QWidget* pModal = QApplication::activeModalWidget();
+    return pModal == nullptr ? std::string() : pModal->toolTip().toStdString();
+}
+
+std::string ShownText(CWnd* pWnd) {
+    const QWidget* pWidget = FromHandle<QWidget>(pWnd->GetSafeHwnd());
+    if (const auto* pLabel = qobject_cast<const QLabel*>(pWidget))
+        return pLabel->text().toStdString();
+    return pWnd->GetWindowText();
 }
 
 COLORREF ActiveDialogPixel(CPoint point) {

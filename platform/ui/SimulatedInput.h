@@ -62,3 +62,10 @@ void RunWhenDialogReady(const std::string& title, std::function<void()> action,
 std::string ActiveDialogTitle();
 std::vector<std::string> ActiveDialogButtons();
 COLORREF ActiveDialogPixel(CPoint point);
+// The texts it shows outside its buttons, and its own tooltip.
+std::vector<std::string> ActiveDialogTexts();
+std::string ActiveDialogToolTip();
+
+// The text a control shows as the user reads it: a static control's as
+// shortened to fit (SS_PATHELLIPSIS), where its window text is the whole.
+std::string ShownText(CWnd* pWnd);

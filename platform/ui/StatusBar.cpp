@@ -40,7 +40,8 @@ QString ToQString(const std::string& text) {
 
 }  // namespace
 
-// An indicator pane's state: enabled shows the pane's string, disabled blanks it.
+// An indicator pane's state: enabled shows the pane's string, or the text its
+// state handler gives it; disabled blanks it.
 class CStatusBar::CPaneCmdUI : public CCmdUI {
 public:
     CPaneCmdUI(CStatusBar* pBar, int nIndex) : CCmdUI(pBar->GetItemID(nIndex)), m_pBar(pBar) {
@@ -49,7 +50,11 @@ public:
 
 protected:
     void ApplyEnable(bool bOn) override {
-        m_pBar->SetPaneText(static_cast<int>(m_nIndex), bOn ? AfxLoadString(m_nID) : std::string());
+        const int nIndex = static_cast<int>(m_nIndex);
+        // A text of the handler's stays while the pane stays enabled.
+        if (bOn && !m_pBar->GetPaneText(nIndex).empty())
+            return;
+        m_pBar->SetPaneText(nIndex, bOn ? AfxLoadString(m_nID) : std::string());
     }
     void ApplyText(std::string_view text) override {
         m_pBar->SetPaneText(static_cast<int>(m_nIndex), text);

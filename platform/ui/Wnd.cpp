@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/ui/DC.h"
+#include "platform/ui/ElidedText.h"
 #include "platform/ui/FrameWnd.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageBox.h"
@@ -93,7 +94,16 @@ QString StaticText(std::string_view text, bool bNoPrefix) {
 void ShowText(QWidget* pWidget, std::string_view text, DWORD dwStyle) {
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
-        pLabel->setText(StaticText(text, (dwStyle & SS_NOPREFIX) != 0));
+        const QString plain = StaticText(text, (dwStyle & SS_NOPREFIX) != 0);
+        if ((dwStyle & SS_PATHELLIPSIS) != 0) {
+            // What does not fit loses its middle; the whole text is the tooltip.
+            bool bElided = false;
+            pLabel->setText(
+                ElideLinesInMiddle(plain, pLabel->fontMetrics(), pLabel->width(), &bElided));
+            pLabel->setToolTip(bElided ? plain : QString());
+        } else {
+            pLabel->setText(plain);
+        }
     } else if (auto* pLine = qobject_cast<QLineEdit*>(pWidget)) {
         pLine->setText(shown);
     } else if (auto* pLines = qobject_cast<QPlainTextEdit*>(pWidget)) {

@@ -275,6 +275,34 @@ TEST_P(ContentCompareTest, HighlightCopiesKeepsTheOldestOfEachSetAndTheFirstOfAT
     EXPECT_FALSE(Row("c:\\e\\S.TXT")->m_bHighlighted);
 }
 
+TEST_P(ContentCompareTest, HighlightCopiesLeavesProtectedFilesAndTheSetsTheyKeep) {
+    m_tree.MakeFileWithTime("keep/ONE.TXT", "one", 2'000'000'000);  // the newest
+    m_tree.MakeFileWithTime("a/ONE.TXT", "one", 1'000'000'000);
+    m_tree.MakeFileWithTime("b/ONE.TXT", "one", 1'500'000'000);
+    m_tree.MakeFile("keep/ALL.TXT", "all");
+    m_tree.MakeFile("keep/sub/ALL.TXT", "all");
+    m_tree.MakeFileWithTime("keep2/TWO.TXT", "two", 2'000'000'000);
+    m_tree.MakeFileWithTime("a/TWO.TXT", "two", 1'000'000'000);
+    m_doc.SetProtectedFolders({m_tree.Path("keep") + "/"});
+    Search();
+    Compare();
+    EXPECT_EQ(HighlightCopies(m_doc), 3);
+    EXPECT_FALSE(Row("c:\\keep\\ONE.TXT")->m_bHighlighted) << "protected, though the newest";
+    EXPECT_TRUE(Row("c:\\a\\ONE.TXT")->m_bHighlighted) << "the oldest goes beside a protected copy";
+    EXPECT_TRUE(Row("c:\\b\\ONE.TXT")->m_bHighlighted);
+    EXPECT_FALSE(Row("c:\\keep\\ALL.TXT")->m_bHighlighted) << "a set wholly protected";
+    EXPECT_FALSE(Row("c:\\keep\\sub\\ALL.TXT")->m_bHighlighted) << "a folder under it";
+    EXPECT_TRUE(Row("c:\\keep2\\TWO.TXT")->m_bHighlighted) << "keep2 is not in keep";
+    EXPECT_FALSE(Row("c:\\a\\TWO.TXT")->m_bHighlighted);
+    EXPECT_EQ(m_doc.m_nHighlighted, 3);
+    EXPECT_EQ(m_doc.m_nHighlightedBytes, 9U);
+    m_doc.SetHighlighted(*Row("c:\\keep\\ONE.TXT"), true);
+    m_doc.SetHighlighted(*Row("c:\\a\\ONE.TXT"), false);
+    EXPECT_EQ(m_doc.m_nHighlightedBytes, 9U);
+    ClearHighlights(m_doc);
+    EXPECT_EQ(m_doc.m_nHighlightedBytes, 0U);
+}
+
 TEST_P(ContentCompareTest, RemovingRecordsNumbersTheSetsAgain) {
     for (const char* dir : {"a", "b"})
         m_tree.MakeFile(std::string(dir) + "/R.TXT", "first");

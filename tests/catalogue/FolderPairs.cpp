@@ -142,7 +142,7 @@ TEST(FolderPairsTest, GeneratedTreesGiveThePairsTheyMustAndNoOthers) {
              Make(tree, "backup/2019", PhotoFolder(30), kOriginalTime);
          },
          {{"c:\\backup\\2019\\", "c:\\2019\\", 30, 100}}},
-        {"three copies of one folder are three rows",
+        {"three copies of one folder are three rows, of one age the shorter path first",
          [](const TempTree& tree) {
              for (const char* parent : {"one", "two", "three"}) {
                  Make(tree, std::string(parent) + "/pkg", Files("F%02d.C", 10));
@@ -151,7 +151,7 @@ TEST(FolderPairsTest, GeneratedTreesGiveThePairsTheyMustAndNoOthers) {
          },
          {{"c:\\one\\pkg\\", "c:\\three\\pkg\\", 10, 100},
           {"c:\\one\\pkg\\", "c:\\two\\pkg\\", 10, 100},
-          {"c:\\three\\pkg\\", "c:\\two\\pkg\\", 10, 100}}},
+          {"c:\\two\\pkg\\", "c:\\three\\pkg\\", 10, 100}}},
         {"two unrelated packages sharing only names of many folders do not pair",
          [](const TempTree& tree) {
              MakeUnrelatedPackages(tree);
@@ -223,6 +223,36 @@ TEST(FolderPairsTest, GeneratedTreesGiveThePairsTheyMustAndNoOthers) {
         EXPECT_EQ(RowsOf(pairs), treeCase.rows);
         for (const CFolderPair& pair : pairs.Pairs())
             EXPECT_FALSE(pair.nIdentical) << "nothing is known identical before a comparison";
+    }
+}
+
+TEST(FolderPairsTest, TheKeepRuleAndTheProtectedFoldersChooseTheFirstSide) {
+    TempTree tree;
+    Make(tree, "2019", PhotoFolder(30), kCopyTime);
+    Make(tree, "backup/2019", PhotoFolder(30), kOriginalTime);
+    CVeltraneDoc doc;
+    SearchTree(tree, doc);
+    struct Case {
+        const char* fault;
+        KeepRule rule;
+        std::vector<std::string> protect;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"the older files", KeepRule::oldest, {}, "c:\\backup\\2019\\"},
+        {"the newer files", KeepRule::newest, {}, "c:\\2019\\"},
+        {"the shorter paths", KeepRule::shortestPath, {}, "c:\\2019\\"},
+        {"a protected side whatever its age", KeepRule::oldest, {tree.Path("2019")}, "c:\\2019\\"},
+    };
+    for (const Case& c : cases) {
+        doc.m_keepRule = c.rule;
+        doc.SetProtectedFolders(c.protect);
+        const CFolderPairs pairs(doc);
+        ASSERT_EQ(pairs.Pairs().size(), 1U) << c.fault;
+        EXPECT_EQ(pairs.FolderText(pairs.Pairs()[0].nFirst), c.first) << c.fault;
+        EXPECT_TRUE(pairs.IsCurrentFor(doc));
+        doc.m_keepRule = c.rule == KeepRule::newest ? KeepRule::oldest : KeepRule::newest;
+        EXPECT_FALSE(pairs.IsCurrentFor(doc)) << c.fault << ": another rule, other sides";
     }
 }
 

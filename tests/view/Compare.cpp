@@ -26,19 +26,6 @@ namespace {
 constexpr int kPatienceMs = 20000;
 constexpr int kComparePopup = 2;
 
-// The trash of this test program: every test here moves files into this one
-// home, set before the first move and removed when the program ends.
-const TempTree& TrashHome() {
-    static const TempTree home;
-    static const bool bSet = [] {
-        home.MakeDir("data");
-        return ::setenv("HOME", home.Root().c_str(), 1) == 0 &&
-               ::setenv("XDG_DATA_HOME", home.Path("data").c_str(), 1) == 0;
-    }();
-    EXPECT_TRUE(bSet);
-    return home;
-}
-
 // A tree searched as drive c in the main window, shown; every text of the
 // status line is kept.
 class CompareTest : public ProgramTest {
@@ -248,14 +235,10 @@ TEST_F(CompareTest, HighlightCopiesThenMoveToTrashLeavesTheOldestAndRestoreRecor
     EXPECT_EQ(Document()->m_nHighlighted, 2);
 
     CScriptedUser user;
-    user.QueueDialog({DialogAction::Call([](CDialog& dialog) {
-                          EXPECT_EQ(dialog.GetWindowText(), "Move to Trash");
-                          EXPECT_FALSE(dialog.GetDlgItemText(IDC_DELETE_NAME).empty());
-                      }),
-                      DialogAction::Press(IDC_YES_TO_ALL)});
+    user.QueueDialog({DialogAction::Press(IDYES)});
     Key('T', FCONTROL);
-    ASSERT_EQ(user.Dialogs().size(), 1U);
-    EXPECT_EQ(user.Dialogs()[0].nIDTemplate, IDD_MOVE_TO_TRASH);
+    ASSERT_EQ(user.Dialogs().size(), 1U) << "Yes in the summary asks nothing more";
+    EXPECT_EQ(user.Dialogs()[0].nIDTemplate, IDD_SUMMARY);
     EXPECT_EQ(StatusBar().GetPaneText(0), "2 files moved to the trash, 0 copies in 0 sets left");
     for (const char* dir : {"b", "c"})
         EXPECT_FALSE(PathExists(m_tree.Path(std::string("c/") + dir + "/COPY.TXT"))) << dir;
@@ -295,7 +278,7 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
         ASSERT_SYS_OK(::rename(trash.c_str(), kept.c_str()));
     TrashHome().MakeFile("data/Trash", "not a folder");
     CScriptedUser user;
-    user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+    user.QueueDialog({DialogAction::Press(IDYES)});
     user.QueueMessageBox(IDOK);
     user.QueueMessageBox(IDOK);
     Key('T', FCONTROL);
@@ -304,14 +287,17 @@ TEST_F(CompareTest, MoveToTrashRefusesAsDeleteDoesAndKeepsWhatTheTrashCannotTake
         ASSERT_SYS_OK(::rename(kept.c_str(), trash.c_str()));
     ASSERT_EQ(user.MessageBoxes().size(), 2U);
     EXPECT_EQ(user.MessageBoxes()[0].text,
-              "This is a read-only file or file not found:\nc:\\a\\locked.txt");
+              "This is a read-only file or file not found:\n" + m_tree.Path("c/a/LOCKED.TXT"));
     const std::string failed = user.MessageBoxes()[1].text;
     EXPECT_EQ(failed.rfind("This file could not be moved to the trash and was left where it "
-                           "is:\nc:\\a\\stuck.txt\n",
+                           "is:\n" +
+                               m_tree.Path("c/a/STUCK.TXT") + "\n",
                            0),
               0U)
         << failed;
-    EXPECT_GT(failed.size(), failed.find("stuck.txt\n") + 10) << "the reason is given";
+    EXPECT_GT(failed.size(), failed.find("STUCK.TXT\n") + 10) << "the reason is given";
+    for (const CScriptedUser::MessageBoxRecord& box : user.MessageBoxes())
+        EXPECT_NE(box.nType & MB_PATHELLIPSIS, 0U) << "long paths lose their middle";
     EXPECT_EQ(m_tree.ReadFile("c/a/LOCKED.TXT"), "locked");
     EXPECT_EQ(m_tree.ReadFile("c/a/STUCK.TXT"), "stuck");
     EXPECT_EQ(StatusBar().GetPaneText(0), "0 files moved to the trash");
@@ -505,14 +491,19 @@ protected:
             if (c.change)
                 c.change(tree);
             CScriptedUser user;
-            if (c.answers.empty())
-                user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+            // Move to Trash asks its summary first: Yes for all, or each file.
+            const bool bSummary = nKey == 'T';
+            if (c.answers.empty()) {
+                user.QueueDialog({DialogAction::Press(bSummary ? IDYES : IDC_YES_TO_ALL)});
+            } else if (bSummary) {
+                user.QueueDialog({DialogAction::Press(IDC_REVIEW_EACH)});
+            }
             for (const std::vector<DialogAction>& answer : c.answers)
                 user.QueueDialog(answer);
             std::vector<std::string> expected;
             if (!c.refused.empty()) {
-                expected.push_back("This is a read-only file or file not found:\n" + c.refused +
-                                   ":\\dup.txt");
+                expected.push_back("This is a read-only file or file not found:\n" +
+                                   path(tree, c.refused[0]));
             }
             if (!c.lastCopy.empty()) {
                 expected.push_back(path(tree, c.lastCopy[0]) +

@@ -181,29 +181,39 @@ TEST_F(DeleteFilesTest, OnACaseSensitiveDiskTheRowsOwnFileIsDeleted) {
 TEST_F(DeleteFilesTest, DialogsAndMessagesShowTheBytesOfANameEscaped) {
     struct Case {
         std::string name;
-        std::string shown;  // lower-cased, then escaped
+        std::string shown;   // Delete Files: lower-cased, then escaped
+        std::string native;  // Move to Trash: the native name escaped
     };
     const Case cases[] = {
-        {"new\nline.txt", "new\\x0aline.txt"}, {"cr\r.txt", "cr\\x0d.txt"},
-        {"a\tb.txt", "a\\x09b.txt"},           {"\x1b[2J.txt", "\\x1b[2j.txt"},
-        {"caf\xe9.txt", "caf\\xe9.txt"},
+        {"new\nline.txt", "new\\x0aline.txt", "new\\x0aline.txt"},
+        {"cr\r.txt", "cr\\x0d.txt", "cr\\x0d.txt"},
+        {"a\tb.txt", "a\\x09b.txt", "a\\x09b.txt"},
+        {"\x1b[2J.txt", "\\x1b[2j.txt", "\\x1b[2J.txt"},
+        {"caf\xe9.txt", "caf\\xe9.txt", "caf\\xe9.txt"},
     };
-    std::vector<std::string> expected;
+    std::vector<std::string> expectedDelete;
+    std::vector<std::string> expectedTrash;
     for (const Case& c : cases) {
         m_tree.MakeFile("c/" + c.name);
         m_tree.MakeFile("c/SUB/" + c.name);
         // Refused: each file brings its message.
         m_tree.SetMode("c/" + c.name, 0444);
-        expected.push_back("c:\\" + c.shown);
+        expectedDelete.push_back("c:\\" + c.shown);
+        expectedTrash.push_back(m_tree.Path("c/") + c.native);
     }
-    std::sort(expected.begin(), expected.end());
+    std::sort(expectedDelete.begin(), expectedDelete.end());
+    std::sort(expectedTrash.begin(), expectedTrash.end());
     Search();
     std::vector<std::string> highlighted;
     for (const Case& c : cases)
         highlighted.push_back("c:\\" + c.name);
     Highlight(highlighted);
     for (const UINT nCommand : {ID_FILE_DELETE_FILES, ID_COMPARE_MOVE_TO_TRASH}) {
+        const bool bTrash = nCommand == ID_COMPARE_MOVE_TO_TRASH;
+        const std::vector<std::string>& expected = bTrash ? expectedTrash : expectedDelete;
         CScriptedUser user;
+        if (bTrash)
+            user.QueueDialog({DialogAction::Press(IDC_REVIEW_EACH)});
         std::vector<std::string> dialogs;
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             user.QueueDialog({DialogAction::Call([&](CDialog& dialog) {

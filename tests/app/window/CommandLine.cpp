@@ -78,6 +78,28 @@ TEST_F(CommandLineTest, ArgumentsNameTheDrivesInLetterOrder) {
     }
 }
 
+TEST_F(CommandLineTest, ProtectNamesAFolderByItsRealPathBesideTheDrives) {
+    struct Case {
+        const char* fault;
+        std::vector<std::string> args;
+        std::vector<std::string> protect;
+        std::vector<std::string> drives;
+    };
+    const std::string docs = Path("docs");
+    const std::string backup = Path("backup");
+    const Case cases[] = {
+        {"a folder and a drive", {"--protect", docs, backup}, {docs}, {"c=" + backup + " BACKUP"}},
+        {"joined by =, dotted", {"--protect=" + docs + "/../backup/."}, {backup}, {}},
+        {"given twice", {"--protect", docs, "--protect", backup}, {docs, backup}, {}},
+        {"a folder named like an option", {"--protect", Path("-odd")}, {Path("-odd")}, {}},
+    };
+    for (const Case& c : cases) {
+        const CCommandLine commandLine = ParseCommandLine(c.args);
+        EXPECT_EQ(commandLine.protect, c.protect) << c.fault;
+        EXPECT_EQ(Described(commandLine.drives), c.drives) << c.fault;
+    }
+}
+
 TEST_F(CommandLineTest, BadArgumentsSayWhy) {
     struct Case {
         const char* fault;
@@ -99,6 +121,11 @@ TEST_F(CommandLineTest, BadArgumentsSayWhy) {
         {"a fraction of a size", {"--min-size", "1.5G"}, "--min-size: not a size: '1.5G'"},
         {"an order of no kind", {"--sort", "date"}, "--sort: not an order: 'date' (name or size)"},
         {"a pattern missing", {Path("docs"), "--only"}, "--only needs a pattern"},
+        {"protect without a folder", {Path("docs"), "--protect"}, "--protect needs a folder"},
+        {"protect a folder that is not there",
+         {"--protect=" + Path("missing")},
+         Path("missing") + ": No such file or directory"},
+        {"protect a file", {"--protect", Path("file")}, Path("file") + ": Not a directory"},
     };
     for (const Case& c : cases) {
         try {
@@ -143,7 +170,7 @@ TEST_F(CommandLineTest, TheProgramAnswersWithoutADisplayAndRefusesBadArgumentsIn
          {"--help"},
          0,
          "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
-         "                [--sort name|size] [--copy-names] [X=]DIR...\n",
+         "                [--sort name|size] [--copy-names] [--protect DIR]... [X=]DIR...\n",
          ""},
         {"a pattern that is none, in the same one line as the report's",
          {"--exclude", "[abc", Path("docs")},
@@ -187,13 +214,17 @@ protected:
         m_tree.MakeDir("more");
         m_profile = "[Drives]\nC=" + m_tree.Path("other") + "\n\n[Settings]\nPreviewPages=2\n";
         std::ofstream(App().GetProfilePath(), std::ios::binary) << m_profile;
-        App().SetCommandLineDrives(
-            ParseCommandLine({m_tree.Path("docs"), "E=" + m_tree.Path("backup")}).drives);
+        const CCommandLine commandLine =
+            ParseCommandLine({"--protect", m_tree.Path("docs/old"), m_tree.Path("docs"),
+                              "E=" + m_tree.Path("backup")});
+        App().SetCommandLineDrives(commandLine.drives);
+        App().SetCommandLineProtect(commandLine.protect);
         ProgramTest::SetUp();
     }
     void TearDown() override {
         ProgramTest::TearDown();
         App().SetCommandLineDrives({});
+        App().SetCommandLineProtect({});
     }
 
     // Ends the program as closing its window does; the profile as it is then.
@@ -219,6 +250,12 @@ protected:
 };
 
 TEST_F(FolderArgumentsTest, TheFoldersAreTheDrivesChosenAndSearchedAndTheProfileStaysAsItWas) {
+    // The search ran once the window was up, as File > Search runs it.
+    EXPECT_EQ(StatusBar().GetPaneText(0), "2 file names found, 3 duplicated files");
+    EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 3);
+    ASSERT_NE(RowOf("c:\\old\\README.TXT"), nullptr);
+    EXPECT_TRUE(Document()->IsProtected(*RowOf("c:\\old\\README.TXT")));
+    EXPECT_FALSE(Document()->IsProtected(*RowOf("c:\\README.TXT")));
     EXPECT_EQ(Described(CurrentDrives().Drives()),
               (std::vector<std::string>{"c=" + m_tree.Path("docs") + " DOCS",
                                         "e=" + m_tree.Path("backup") + " BACKUP"}))
@@ -229,10 +266,7 @@ TEST_F(FolderArgumentsTest, TheFoldersAreTheDrivesChosenAndSearchedAndTheProfile
     EXPECT_TRUE(ToolBar().IsButtonEnabled(ToolBar().CommandToIndex(ID_FILE_SEARCH)))
         << "Search can start at once";
 
-    CScriptedUser user;
-    ClickButton(ID_FILE_SEARCH);
-    EXPECT_EQ(StatusBar().GetPaneText(0), "2 file names found, 3 duplicated files");
-    EXPECT_EQ(ProfileAtEnd(), m_profile);
+    EXPECT_EQ(ProfileAtEnd(), m_profile) << "the protected folder is not written either";
 }
 
 TEST_F(FolderArgumentsTest, TheFolderButtonBindsForThisRunOnly) {

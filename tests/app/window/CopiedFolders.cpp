@@ -189,7 +189,7 @@ TEST_F(CopiedFoldersTest, EnterHighlightsExactlyTheCopyAndMoveToTrashMovesThoseF
         << "the list shows the first of them at its top";
 
     CScriptedUser user;
-    user.QueueDialog({DialogAction::Press(IDC_YES_TO_ALL)});
+    user.QueueDialog({DialogAction::Press(IDYES)});  // the summary's
     Key('T', FCONTROL);
     EXPECT_EQ(StatusBar().GetPaneText(0),
               "200 files moved to the trash, 50 copies in 50 sets left");
@@ -220,8 +220,9 @@ TEST_F(CopiedFoldersTest, BeforeACompareEnterSaysSoAndHighlightsNothing) {
 }
 
 TEST_F(CopiedFoldersTest, ArrowsAndClicksMoveTheCurrentRowAndShiftEnterTakesTheFirstSide) {
-    // Of one age, so that the first sides go by the folders' texts.
-    for (const std::string parent : {"one", "two", "three"}) {
+    // Of one age and paths as long, so that the first sides go by the
+    // folders' texts.
+    for (const std::string parent : {"one", "two", "six"}) {
         for (int i = 0; i < 10; ++i) {
             const std::string name = "F" + std::to_string(i) + ".C";
             m_tree.MakeFileWithTime("c/" + parent + "/pkg/" + name, name, kOriginalTime);
@@ -247,11 +248,11 @@ TEST_F(CopiedFoldersTest, ArrowsAndClicksMoveTheCurrentRowAndShiftEnterTakesTheF
     CRect client;
     FolderView().GetClientRect(&client);
     EXPECT_EQ(dc.FocusRects(), (std::vector<CRect>{{0, 32, client.Width(), 48}}));
-    // The rows: one|three, one|two, three|two; the third's first side is three.
+    // The rows: one|six, one|two, six|two; the third's first side is six.
     Key(VK_RETURN, FSHIFT);
     std::set<std::string> expected;
     for (int i = 0; i < 10; ++i)
-        expected.insert("c:\\three\\pkg\\F" + std::to_string(i) + ".C");
+        expected.insert("c:\\six\\pkg\\F" + std::to_string(i) + ".C");
     EXPECT_EQ(Highlighted(), expected);
 }
 

@@ -29,11 +29,11 @@ TEST_F(MainWindowTest, TitleAfterStartAndAfterNew) {
 }
 
 TEST_F(MainWindowTest, StatusLineSaysHowToGetHelpAndTheLockPanesAreBlankWithoutAnXServer) {
-    ASSERT_EQ(StatusBar().GetCount(), 4);
+    ASSERT_EQ(StatusBar().GetCount(), 5);
     EXPECT_EQ(StatusBar().GetPaneText(0), "For Help, press F1");
-    EXPECT_EQ(StatusBar().GetPaneText(1), "");
-    EXPECT_EQ(StatusBar().GetPaneText(2), "");
-    EXPECT_EQ(StatusBar().GetPaneText(3), "");
+    EXPECT_EQ(StatusBar().GetItemID(1), ID_INDICATOR_HIGHLIGHTED);
+    for (int nPane = 1; nPane < 5; ++nPane)
+        EXPECT_EQ(StatusBar().GetPaneText(nPane), "") << nPane << ": nothing highlighted";
 }
 
 struct MenuItemCase {

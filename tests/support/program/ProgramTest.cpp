@@ -1,5 +1,7 @@
 #include "tests/support/program/ProgramTest.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 
 #include "catalogue/FileInfo.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/SimulatedInput.h"
+#include "tests/support/TempTree.h"
 #include "tests/support/offscreen/OffscreenEnvironment.h"
 #include "view/Commands.h"
 
@@ -23,6 +26,17 @@ namespace {
 CVeltraneApp& App() {
     static CVeltraneApp app;
     return app;
+}
+
+const TempTree& TrashHome() {
+    static const TempTree home;
+    static const bool bSet = [] {
+        home.MakeDir("data");
+        return ::setenv("HOME", home.Root().c_str(), 1) == 0 &&
+               ::setenv("XDG_DATA_HOME", home.Path("data").c_str(), 1) == 0;
+    }();
+    EXPECT_TRUE(bSet);
+    return home;
 }
 
 void ProgramTest::SetUp() {

@@ -13,9 +13,15 @@
 #include "view/VeltraneView.h"
 
 class CDialog;
+class TempTree;
 
 // The program's one application object, for tests of the whole program.
 CVeltraneApp& App();
+
+// The trash of the test program: every test that moves files moves them
+// into this one home, set before the first move and removed when the
+// program ends.
+const TempTree& TrashHome();
 
 // The program started as InitInstance starts it, offscreen and with a
 // configuration directory of its own, and ended as closing its main window
