@@ -61,7 +61,7 @@ constexpr std::string_view kUsage =
     "                   names_a, names_b, identical (shared names whose files\n"
     "                   are identical, with --content; else empty or null),\n"
     "                   path_a, path_b; not with --save\n"
-        "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
+    "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
     "                   the list only when --format is given\n"

@@ -74,15 +74,15 @@ window_depends=$(dpkg-deb --field "$window" Depends)
 [[ $(dpkg-deb --field "$window" Recommends) == *qt6-wayland* ]] || fail "veltrane does not recommend qt6-wayland"
 
 # The programs in the packages say the packages' version.
-dpkg-deb -x "$window" "$work/root"
-dpkg-deb -x "$report" "$work/root"
-said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/veltrane" --version)
+dpkg-deb -x "$window" "$work/unpacked"
+dpkg-deb -x "$report" "$work/unpacked"
+said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/unpacked/usr/bin/veltrane" --version)
 [[ $said == "veltrane $version" ]] || fail "veltrane --version says '$said', the package $version"
-said=$("$work/root/usr/bin/veltrane-list" --version)
+said=$("$work/unpacked/usr/bin/veltrane-list" --version)
 [[ $said == "veltrane-list (Veltrane) $version" ]] || fail "veltrane-list --version says '$said', the package $version"
 
-desktop-file-validate "$work/root/usr/share/applications/veltrane.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.veltrane.Veltrane.metainfo.xml" >"$work/appstream" ||
+desktop-file-validate "$work/unpacked/usr/share/applications/veltrane.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$work/unpacked/usr/share/metainfo/org.veltrane.Veltrane.metainfo.xml" >"$work/appstream" ||
     { cat "$work/appstream"; fail "appstreamcli validate"; }
 
 # lintian prints its warnings for the reader; an error fails.

@@ -231,12 +231,13 @@ TEST_F(ListReportTest, OnATerminalNamesAndDirectoriesShowTheirControlBytesEscape
 TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
     const ReportOutcome help = RunReport({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--folders] "
-                             "[--jobs N]\n                     [--save FILE] [--exclude PATTERN]... "
-                             "[--only PATTERN]...\n                     [--min-size SIZE] "
-                             "[--sort name|size] [--copy-names] [X=]DIR...\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--folders] "
+                       "[--jobs N]\n                     [--save FILE] [--exclude PATTERN]... "
+                       "[--only PATTERN]...\n                     [--min-size SIZE] "
+                       "[--sort name|size] [--copy-names] [X=]DIR...\n",
+                       0),
+        0u)
         << help.out;
     for (const char* word :
          {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content", "--folders", "--jobs N",
