@@ -222,48 +222,65 @@ TEST_F(LinkCopiesTest, OnXfsSharedBlocksAreTheDefaultAndFreeTheCopiesSpace) {
     EXPECT_EQ(StateOf(xfs.Tree().Path("f1/disc.iso")), copy) << "a file of its own, as it was";
 }
 
-// A change made between the comparison and the link.
+// What stands in the way of a hard link: a change made between the
+// comparison and the link, or what the copy would lose.
 struct Change {
     const char* name;
-    std::function<void(const TempTree&)> change;  // of "c/song" (the copy) or "k/song" (kept)
+    // Of "c/song" (the copy) or "k/song" (kept): before the search, and
+    // between the comparison and the link.
+    std::function<void(const TempTree&)> beforeSearch;
+    std::function<void(const TempTree&)> afterComparison;
     std::string cause;  // after "PATH was left as it is: ", with KEPT for the kept file's path
 };
 
-TEST_F(LinkCopiesTest, AFileChangedSinceTheComparisonIsSkippedWithItsCauseAndLeftAsItWas) {
+void Unchanged(const TempTree&) {}
+
+TEST_F(LinkCopiesTest, ACopyChangedOrThatWouldLoseItsOwnIsSkippedWithItsCauseAndLeftAsItWas) {
     const Change changes[] = {
-        {"the copy rewritten with its size and times put back",
+        {"the copy rewritten with its size and times put back", Unchanged,
          [](const TempTree& tree) {
              tree.RewriteKeepingTimes("c/song", std::string(kSong.size(), 'S'));
          },
          "it changed after the comparison"},
-        {"another file of the same bytes and time took the copy's name",
+        {"another file of the same bytes and time took the copy's name", Unchanged,
          [](const TempTree& tree) {
              tree.MakeFileWithTime("c/newcomer", kSong, kFoundTime + 10);
              ASSERT_SYS_OK(::rename(tree.Path("c/newcomer").c_str(), tree.Path("c/song").c_str()));
          },
          "another file has taken its name"},
-        {"the copy made a symbolic link to the kept file",
+        {"the copy made a symbolic link to the kept file", Unchanged,
          [](const TempTree& tree) {
              ASSERT_SYS_OK(::unlink(tree.Path("c/song").c_str()));
              tree.MakeSymlink("../k/song", "c/song");
          },
          "it is a symbolic link now"},
-        {"the kept file deleted",
+        {"the kept file deleted", Unchanged,
          [](const TempTree& tree) { ASSERT_SYS_OK(::unlink(tree.Path("k/song").c_str())); },
          "its kept copy KEPT is no longer there"},
-        {"the kept file rewritten with its size and times put back",
+        {"the kept file rewritten with its size and times put back", Unchanged,
          [](const TempTree& tree) {
              tree.RewriteKeepingTimes("k/song", std::string(kSong.size(), 'K'));
          },
          "its kept copy KEPT changed after the comparison"},
+        {"a read-only copy", [](const TempTree& tree) { tree.SetMode("c/song", 0444); }, Unchanged,
+         "it is read-only"},
+        {"a copy of another owner",
+         [](const TempTree& tree) {
+             ASSERT_SYS_OK(::chown(tree.Path("c/song").c_str(), 65534, static_cast<gid_t>(-1)));
+         },
+         Unchanged, "its owner is not that of its kept copy KEPT, and a link would lose it"},
+        {"a copy of other permissions", [](const TempTree& tree) { tree.SetMode("c/song", 0600); },
+         Unchanged,
+         "its permissions are not those of its kept copy KEPT, and a link would lose them"},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         MakeSong("k/song");
         MakeSong("c/song", 10);
+        change.beforeSearch(Tree());
         SearchCompareAndHighlight();
         ASSERT_TRUE(RowOf("c:\\c\\song") != nullptr && RowOf("c:\\c\\song")->m_bHighlighted);
-        change.change(Tree());
+        change.afterComparison(Tree());
         const std::vector<std::string> paths = {"c/song", "k/song"};
         std::vector<FileState> before;
         for (const std::string& path : paths)
