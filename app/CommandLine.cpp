@@ -16,7 +16,8 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
-    "                [--sort name|size] [--copy-names] [--protect DIR]... [X=]DIR...\n"
+    "                [--sort name|size] [--copy-names] [--keep RULE]\n"
+    "                [--protect DIR]... [X=]DIR...\n"
     "\n"
     "Finds files that share a name across the drives you choose, in a window.\n"
     "\n"
@@ -29,8 +30,8 @@ constexpr const char* kUsage =
     "drives start chosen and are searched at once, as File > Search would, and\n"
     "nothing of them is written to VELTRANE.INI.\n"
     "\n"
-    "The options below hold for this run instead of those Filters... and the\n"
-    "View menu keep in VELTRANE.INI, and are not written there:\n"
+    "The options below hold for this run instead of those Filters..., the\n"
+    "View menu and Compare > Keep keep in VELTRANE.INI, and are not written there:\n"
     "\n"
     "  --exclude PATTERN  leave out files and directories of matching names\n"
     "                     (node_modules, *.tmp; nothing below such a directory\n"
@@ -42,6 +43,8 @@ constexpr const char* kUsage =
     "  --sort ORDER       name, or size: the names whose copies take most space first\n"
     "  --copy-names       list copies (report - Copy.docx, report (1).docx, Copy of\n"
     "                     report.docx, ...) under the name they copy\n"
+    "  --keep RULE        the copy of each set that is kept: oldest, newest,\n"
+    "                     first-drive or shortest-path, as Compare > Keep\n"
     "  --protect DIR      protect the folder DIR for this run, besides those\n"
     "                     Protect... keeps: its files are searched and listed,\n"
     "                     but no command removes or changes them\n"
@@ -78,11 +81,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             commandLine.action = CCommandLine::Action::Version;
             return commandLine;
         }
-        if (const auto folder = TakeOptionValue(args, i, "--protect", "a folder")) {
-            if (folder->empty())
-                throw CMissingOptionValue("--protect needs a folder");
-            commandLine.protect.push_back(FolderArgument(*folder));
-        } else if (arg == "--") {
+        if (arg == "--") {
             for (++i; i < args.size(); ++i)
                 dirs.push_back(ParseDriveArgument(args[i]));
         } else if (TakeSearchArgument(args, i, commandLine.search)) {
@@ -119,6 +118,6 @@ int VeltraneMain(CVeltraneApp& app, int argc, char** argv) {
     }
     app.SetCommandLineDrives(commandLine.drives);
     app.SetCommandLineSearch(commandLine.search);
-    app.SetCommandLineProtect(commandLine.protect);
+    app.SetCommandLineProtect(commandLine.search.protect);
     return AfxWinMain(argc, argv);
 }

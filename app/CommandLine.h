@@ -16,19 +16,18 @@ public:
 };
 
 // What the program's own arguments ask for: the window, with the drives
-// they name (none: the profile's or the mounted ones), the search's options
-// and the folders it protects for the run, or a text.
+// they name (none: the profile's or the mounted ones), the search's options,
+// the keep rule and the folders it protects for the run, or a text.
 struct CCommandLine {
     enum class Action { Run, Help, Version };
     Action action = Action::Run;
     std::vector<CDrive> drives;
     CSearchArguments search;
-    std::vector<std::string> protect;  // absolute
 };
 
-// Parses "[X=]DIR...", the search's options (SearchArguments.h), "--protect
-// DIR", "--help", "--version" and "--"; throws CCommandLineError,
-// CBadOptionValue, CMissingOptionValue or CDriveArgumentError.
+// Parses "[X=]DIR...", the shared options (SearchArguments.h), "--help",
+// "--version" and "--"; throws CCommandLineError, CBadOptionValue,
+// CMissingOptionValue or CDriveArgumentError.
 CCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The program: the help or version text on standard output, or a bad

@@ -32,6 +32,7 @@ void RegisterStringTable() {
         {ID_COMPARE_HIGHLIGHT_COPIES, "Highlight every copy but the one the keep rule keeps"},
         {ID_COMPARE_CLEAR_HIGHLIGHTS, "Clear every highlight"},
         {ID_COMPARE_MOVE_TO_TRASH, "Move highlighted files to the trash"},
+        {ID_COMPARE_LINK_COPIES, "Make the highlighted copies share their kept copies' bytes"},
         {ID_COMPARE_KEEP_OLDEST, "Keep the oldest copy of each set"},
         {ID_COMPARE_KEEP_NEWEST, "Keep the newest copy of each set"},
         {ID_COMPARE_KEEP_FIRST_DRIVE, "Keep the copy on the first drive"},
@@ -112,6 +113,7 @@ void RegisterMainMenu() {
                   }},
                  item("C&lear Highlights", ID_COMPARE_CLEAR_HIGHLIGHTS, MF_GRAYED),
                  item("Move to &Trash...\tCtrl+T", ID_COMPARE_MOVE_TO_TRASH, MF_GRAYED),
+                 item("L&ink Copies...", ID_COMPARE_LINK_COPIES, MF_GRAYED),
              }},
             {"&Help",
              0,
@@ -225,6 +227,7 @@ void RegisterHelp() {
         {HID_BASE_COMMAND + ID_COMPARE_HIGHLIGHT_COPIES, "compare"},
         {HID_BASE_COMMAND + ID_COMPARE_CLEAR_HIGHLIGHTS, "highlight"},
         {HID_BASE_COMMAND + ID_COMPARE_MOVE_TO_TRASH, "trash"},
+        {HID_BASE_COMMAND + ID_COMPARE_LINK_COPIES, "link"},
         {HID_BASE_COMMAND + ID_COMPARE_KEEP_OLDEST, "keep"},
         {HID_BASE_COMMAND + ID_COMPARE_KEEP_NEWEST, "keep"},
         {HID_BASE_COMMAND + ID_COMPARE_KEEP_FIRST_DRIVE, "keep"},
@@ -248,6 +251,9 @@ void RegisterHelp() {
         {HID_BASE_RESOURCE + IDD_FILTERS, "filters"},
         {HID_BASE_RESOURCE + IDD_DELETE_FILE, "delete"},
         {HID_BASE_RESOURCE + IDD_MOVE_TO_TRASH, "trash"},
+        {HID_BASE_RESOURCE + IDD_LINK_METHOD, "link"},
+        {HID_BASE_RESOURCE + IDD_SHARE_BLOCKS_FILE, "link"},
+        {HID_BASE_RESOURCE + IDD_HARD_LINK_FILE, "link"},
         {HID_BASE_RESOURCE + IDD_ABOUTBOX, "overview"},
     });
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/SearchOptions.h"
 #include "catalogue/SearchPatterns.h"
+#include "platform/os/DriveArguments.h"
 
 namespace {
 
@@ -77,6 +78,20 @@ bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
         arguments.order = ParseListOrder(*word);
         if (!arguments.order)
             Refuse("--sort", "not an order", *word, " (name or size)");
+        return true;
+    }
+    if (auto word = TakeOptionValue(args, i, "--keep", "a keep rule")) {
+        arguments.keep = KeepRuleNamed(*word);
+        if (!arguments.keep) {
+            Refuse("--keep", "not a keep rule", *word,
+                   " (oldest, newest, first-drive or shortest-path)");
+        }
+        return true;
+    }
+    if (auto folder = TakeOptionValue(args, i, "--protect", "a folder")) {
+        if (folder->empty())
+            throw CMissingOptionValue("--protect needs a folder");
+        arguments.protect.push_back(FolderArgument(*folder));
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/KeepRule.h"
 #include "catalogue/ListOrder.h"
 #include "platform/core/ByteSize.h"
 
@@ -24,13 +25,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The search options a command line gives, each only when given.
+// The options both programs take from a command line, each only when
+// given: the search's, the keep rule and the folders protected for the run.
 struct CSearchArguments {
     std::optional<std::vector<std::string>> exclude;  // empty patterns left out
     std::optional<std::vector<std::string>> only;
     std::optional<CTypedSize> minSize;
     std::optional<ListOrder> order;
     bool bCopyNames = false;
+    std::optional<KeepRule> keep;
+    std::vector<std::string> protect;  // real paths (FolderArgument)
 
     // The options with what was given, on top of base.
     CSearchOptions Over(CSearchOptions base) const;
@@ -42,9 +46,10 @@ struct CSearchArguments {
 std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args, std::size_t& i,
                                            std::string_view name, std::string_view valueWords);
 
-// Takes args[i] into arguments when it is one of the search's options
+// Takes args[i] into arguments when it is one of the shared options
 // (--exclude PATTERN, --only PATTERN, --min-size SIZE, --sort name|size,
-// --copy-names), moving i past its value; false when it is none of them.
-// Throws CBadOptionValue or CMissingOptionValue.
+// --copy-names, --keep RULE, --protect DIR), moving i past its value; false
+// when it is none of them. Throws CBadOptionValue, CMissingOptionValue or,
+// for a folder that is not one, CDriveArgumentError.
 bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
                         CSearchArguments& arguments);

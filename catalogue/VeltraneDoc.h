@@ -112,9 +112,13 @@ public:
     // directory's files together. A removed record stays as an empty one
     // (no name, no folder).
     const std::deque<CRecordBlock>& RecordBlocks() const { return m_blocks; }
-    // Counts the changes that destroy records or replace the list: what was
-    // worked out from the records before holds as long as it stays the same.
+    // Counts the changes that destroy records or replace the list, or give
+    // records other identities and times: what was worked out from the
+    // records before holds as long as it stays the same.
     std::uint64_t ListVersion() const { return m_nListVersion; }
+    // The files of some records were changed in place (linked): their
+    // records took the files' new identities and times.
+    void RecordsChanged() { ++m_nListVersion; }
 
     // A directory to file records in; the catalogue keeps it until it is emptied.
     const CFolder& AddFolder(std::string text, CNativeDirectory native = {});

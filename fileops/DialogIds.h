@@ -31,3 +31,11 @@ inline constexpr unsigned IDD_PROTECT = 150;
 inline constexpr unsigned IDC_PROTECT_LIST = 151;
 inline constexpr unsigned IDC_PROTECT_ADD = 152;
 inline constexpr unsigned IDC_PROTECT_REMOVE = 153;
+// Link Copies: how the copies are to share their kept files' bytes, and the
+// confirmation of one copy (the copy in IDC_DELETE_NAME) by either method.
+inline constexpr unsigned IDD_LINK_METHOD = 160;
+inline constexpr unsigned IDC_LINK_SHARE_BLOCKS = 161;
+inline constexpr unsigned IDC_LINK_HARD_LINK = 162;
+inline constexpr unsigned IDD_SHARE_BLOCKS_FILE = 163;
+inline constexpr unsigned IDD_HARD_LINK_FILE = 164;
+inline constexpr unsigned IDC_LINK_KEPT_NAME = 165;

@@ -135,6 +135,71 @@ DialogTemplate SummaryTemplate() {
     return dialog;
 }
 
+// Link Copies' question: how. Each way is a button beside what it does;
+// Enter presses the one the dialog makes the default.
+DialogTemplate LinkMethodTemplate() {
+    using C = DialogControlClass;
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD kWrapped = WS_CHILD | WS_VISIBLE | SS_LEFT;
+    constexpr UINT kNoId = static_cast<UINT>(-1);
+    return {IDD_LINK_METHOD,
+            0,
+            0,
+            260,
+            112,
+            "Link Copies",
+            kDialogFont,
+            kDialogPointSize,
+            WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+            {
+                {IDC_LINK_SHARE_BLOCKS, C::PushButton, 7, 22, 60, 14, "&Share Blocks", kButton},
+                {IDC_LINK_HARD_LINK, C::PushButton, 7, 56, 60, 14, "&Hard Link", kButton},
+                {IDCANCEL, C::PushButton, 203, 92, 50, 14, "&Cancel", kButton},
+                {kNoId, C::Static, 7, 7, 246, 9,
+                 "How should each copy take the bytes of its kept copy?",
+                 WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX},
+                {kNoId, C::Static, 74, 21, 179, 30,
+                 "The copy stays a file of its own, with its own owner, permissions and times; "
+                 "its blocks on disk are the kept copy's. Btrfs, XFS and bcachefs can do this.",
+                 kWrapped},
+                {kNoId, C::Static, 74, 55, 179, 34,
+                 "The paths become one file: a change through one is seen through every one, and "
+                 "the copy's own owner, permissions and times are replaced by the kept copy's.",
+                 kWrapped},
+            }};
+}
+
+// The confirmation of one copy's link: the copy, and the kept copy whose
+// bytes it is to share.
+DialogTemplate ConfirmLinkTemplate(UINT nID, const char* caption, const char* copyLabel,
+                                   const char* keptLabel) {
+    using C = DialogControlClass;
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    constexpr DWORD kLabel = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+    constexpr DWORD kPath = kLabel | SS_PATHELLIPSIS;
+    constexpr UINT kNoId = static_cast<UINT>(-1);
+    return {nID,
+            0,
+            0,
+            217,
+            82,
+            caption,
+            kDialogFont,
+            kDialogPointSize,
+            WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+            {
+                // In tab order; on screen the buttons stand Yes, No, Yes To All, Cancel.
+                {IDYES, C::DefPushButton, 4, 62, 50, 14, "&Yes", kButton},
+                {IDCANCEL, C::PushButton, 163, 62, 50, 14, "&Cancel", kButton},
+                {IDNO, C::PushButton, 57, 62, 50, 14, "&No", kButton},
+                {IDC_YES_TO_ALL, C::PushButton, 110, 62, 50, 14, "Yes To &All", kButton},
+                {kNoId, C::Static, 5, 8, 205, 8, copyLabel, kLabel | WS_GROUP},
+                {IDC_DELETE_NAME, C::Static, 11, 18, 204, 11, "", kPath},
+                {kNoId, C::Static, 5, 33, 205, 8, keptLabel, kLabel},
+                {IDC_LINK_KEPT_NAME, C::Static, 11, 43, 204, 11, "", kPath},
+            }};
+}
+
 // The protected folders: a list, Add..., Remove, OK and Cancel.
 DialogTemplate ProtectTemplate() {
     using C = DialogControlClass;
@@ -175,6 +240,11 @@ void RegisterFileOperationDialogs() {
                                                    "Move to Trash:", 52, SS_PATHELLIPSIS));
         RegisterDialogTemplate(SummaryTemplate());
         RegisterDialogTemplate(ProtectTemplate());
+        RegisterDialogTemplate(LinkMethodTemplate());
+        RegisterDialogTemplate(ConfirmLinkTemplate(IDD_SHARE_BLOCKS_FILE, "Share Blocks",
+                                                   "Share the blocks of:", "with its kept copy:"));
+        RegisterDialogTemplate(
+            ConfirmLinkTemplate(IDD_HARD_LINK_FILE, "Hard Link", "Link:", "to its kept copy:"));
         return true;
     }();
     (void)bRegistered;

@@ -1,6 +1,6 @@
 #pragma once
 
 // Registers the templates of the Select Drives, Filters and Delete File
-// dialogs (the latter also as Move to Trash asks it) and of the summary,
-// once.
+// dialogs (the latter also as Move to Trash asks it), of the summary, the
+// protected folders and Link Copies' dialogs, once.
 void RegisterFileOperationDialogs();

@@ -25,3 +25,6 @@ inline constexpr unsigned ID_VIEW_SORT_SIZE = 32783;
 // View > Copied Folders, which the main frame handles: it shows the copied
 // folders (CFolderPairsView) in place of the list, or the list again.
 inline constexpr unsigned ID_VIEW_COPIED_FOLDERS = 32784;
+// Compare > Link Copies: the highlighted copies made to share their kept
+// files' bytes.
+inline constexpr unsigned ID_COMPARE_LINK_COPIES = 32785;

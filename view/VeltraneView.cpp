@@ -7,12 +7,14 @@
 #include <unordered_set>
 
 #include "catalogue/ContentMarks.h"
+#include "catalogue/CopyLinks.h"
 #include "catalogue/FileInfo.h"
 #include "catalogue/KeepRule.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/Search.h"
 #include "fileops/DeleteFiles.h"
 #include "fileops/DrivesDlg.h"
+#include "fileops/LinkCopies.h"
 #include "platform/core/FileException.h"
 #include "platform/core/SizeText.h"
 #include "platform/core/Text.h"
@@ -43,6 +45,7 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_HIGHLIGHT_COPIES, OnUpdateCompareHighlightCopies)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_CLEAR_HIGHLIGHTS, OnUpdateCompareClearHighlights)
     ON_UPDATE_COMMAND_UI(ID_COMPARE_MOVE_TO_TRASH, OnUpdateCompareMoveToTrash)
+    ON_UPDATE_COMMAND_UI(ID_COMPARE_LINK_COPIES, OnUpdateCompareLinkCopies)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_HIGHLIGHTED, OnUpdateIndicatorHighlighted)
     ON_UPDATE_COMMAND_UI_RANGE(ID_COMPARE_KEEP_OLDEST, ID_COMPARE_KEEP_SHORTEST_PATH,
                                OnUpdateCompareKeep)
@@ -52,6 +55,7 @@ BEGIN_MESSAGE_MAP(CVeltraneView, CScrollView)
     ON_COMMAND(ID_COMPARE_HIGHLIGHT_COPIES, OnCompareHighlightCopies)
     ON_COMMAND(ID_COMPARE_CLEAR_HIGHLIGHTS, OnCompareClearHighlights)
     ON_COMMAND(ID_COMPARE_MOVE_TO_TRASH, OnCompareMoveToTrash)
+    ON_COMMAND(ID_COMPARE_LINK_COPIES, OnCompareLinkCopies)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_NAME, OnUpdateViewSortByName)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SORT_SIZE, OnUpdateViewSortBySize)
     ON_COMMAND(ID_VIEW_SORT_NAME, OnViewSortByName)
@@ -145,8 +149,9 @@ KeepRule KeepRuleOfCommand(UINT nID) {
 // Commands that would take the list from under a running comparison.
 bool ChangesTheList(UINT nID) {
     return nID == ID_FILE_SEARCH || nID == ID_FILE_DELETE_FILES ||
-           nID == ID_COMPARE_MOVE_TO_TRASH || nID == ID_COMPARE_CONTENTS || nID == ID_FILE_NEW ||
-           nID == ID_FILE_OPEN || nID == ID_VIEW_SORT_NAME || nID == ID_VIEW_SORT_SIZE;
+           nID == ID_COMPARE_MOVE_TO_TRASH || nID == ID_COMPARE_LINK_COPIES ||
+           nID == ID_COMPARE_CONTENTS || nID == ID_FILE_NEW || nID == ID_FILE_OPEN ||
+           nID == ID_VIEW_SORT_NAME || nID == ID_VIEW_SORT_SIZE;
 }
 
 constexpr const char* kOptionNotKept = "\nThe setting cannot be kept: this file cannot be written.";
@@ -386,6 +391,13 @@ void CVeltraneView::OnUpdateCompareClearHighlights(CCmdUI* pCmdUI) {
 
 void CVeltraneView::OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetDocument()->CanRemoveHighlighted());
+}
+
+// No search or comparison runs, and a highlighted copy has a member of its
+// set to be linked to.
+void CVeltraneView::OnUpdateCompareLinkCopies(CCmdUI* pCmdUI) {
+    const CVeltraneDoc* pDoc = GetDocument();
+    pCmdUI->Enable(!pDoc->IsSearching() && !pDoc->IsComparing() && HasHighlightedCopyToLink(*pDoc));
 }
 
 void CVeltraneView::OnUpdateViewSortByName(CCmdUI* pCmdUI) {
@@ -654,6 +666,15 @@ void CVeltraneView::OnCompareMoveToTrash() {
         text += ", " + CopiesText(CountCopySets(*GetDocument())) + " left";
     StatusBar()->SetPaneText(0, text);
     ForgetList();
+    Invalidate();
+    TellOtherViews();
+}
+
+void CVeltraneView::OnCompareLinkCopies() {
+    const std::optional<std::string> outcome = LinkHighlightedCopies(*GetDocument());
+    if (!outcome)
+        return;
+    StatusBar()->SetPaneText(0, *outcome);
     Invalidate();
     TellOtherViews();
 }

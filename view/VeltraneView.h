@@ -21,11 +21,10 @@ class CStatusBar;
 // rows, scrolls with the keys, toggles highlights on clicks, shows a row's
 // whole name and directory where they are shortened, decides which of the
 // File and Compare menus' commands can run, and carries out Drives, Search,
-// Cancel Search, Delete Files, the Compare menu's commands and the View
-// menu's order. A comparison runs while the window stays usable: a timer
-// takes its workers' results. Typing at the list brings the first name that
-// begins with what was typed to its top. The options of [Options] it keeps
-// for the run (WindowOptions.h).
+// Cancel Search, Delete Files, the Compare menu's commands (Move to Trash
+// and Link Copies among them) and the View menu's order. A comparison runs while the window stays
+// usable: a timer takes its workers' results. Typing at the list brings the first name that begins
+// with what was typed to its top. The options of [Options] it keeps for the run (WindowOptions.h).
 
 class CVeltraneView : public CScrollView {
     DECLARE_DYNCREATE(CVeltraneView)
@@ -51,6 +50,7 @@ public:
     void OnCompareHighlightCopies();
     void OnCompareClearHighlights();
     void OnCompareMoveToTrash();
+    void OnCompareLinkCopies();
     void OnViewSortByName();
     void OnViewSortBySize();
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -68,6 +68,7 @@ public:
     void OnUpdateCompareHighlightCopies(CCmdUI* pCmdUI);
     void OnUpdateCompareClearHighlights(CCmdUI* pCmdUI);
     void OnUpdateCompareMoveToTrash(CCmdUI* pCmdUI);
+    void OnUpdateCompareLinkCopies(CCmdUI* pCmdUI);
     void OnUpdateViewSortByName(CCmdUI* pCmdUI);
     void OnUpdateViewSortBySize(CCmdUI* pCmdUI);
     void OnUpdateIndicatorHighlighted(CCmdUI* pCmdUI);

@@ -69,6 +69,8 @@ void CWindowOptions::SetForRun(const CSearchArguments& arguments) {
         m_copyNames.SetForRun(true);
     if (arguments.order)
         m_order.SetForRun(*arguments.order);
+    if (arguments.keep)
+        m_keep.SetForRun(*arguments.keep);
 }
 
 CFilterSettings CWindowOptions::Filters() const {

@@ -10,6 +10,8 @@
 #include "app/list/ProgressLine.h"
 #include "app/list/ReportRequest.h"
 #include "catalogue/ContentCompare.h"
+#include "catalogue/CopyLinker.h"
+#include "catalogue/CopyLinks.h"
 #include "catalogue/Search.h"
 #include "catalogue/SearchArguments.h"
 #include "catalogue/VeltraneDoc.h"
@@ -31,7 +33,8 @@ constexpr std::string_view kOutOfMemory = "Insufficient memory to perform operat
 constexpr std::string_view kUsage =
     "Usage: veltrane-list [--format FORMAT] [--content] [--folders] [--jobs N]\n"
     "                     [--save FILE] [--exclude PATTERN]... [--only PATTERN]...\n"
-    "                     [--min-size SIZE] [--sort name|size] [--copy-names] [X=]DIR...\n"
+    "                     [--min-size SIZE] [--sort name|size] [--copy-names]\n"
+    "                     [--dedupe] [--keep RULE] [--protect DIR]... [X=]DIR...\n"
     "\n"
     "Lists every file whose name occurs at least twice in the given directories\n"
     "and all their subdirectories, sorted by name.\n"
@@ -61,6 +64,16 @@ constexpr std::string_view kUsage =
     "                   names_a, names_b, identical (shared names whose files\n"
     "                   are identical, with --content; else empty or null),\n"
     "                   path_a, path_b; not with --save\n"
+    "  --dedupe         with --content: make every file of each set of identical\n"
+    "                   files share its disk blocks with the one the set keeps\n"
+    "                   (Btrfs, XFS, bcachefs; the kernel compares the bytes as it\n"
+    "                   shares them), each staying a file of its own with its\n"
+    "                   owner, mode and times; never a hard link\n"
+    "  --keep RULE      which file of a set is kept: oldest (the default), newest,\n"
+    "                   first-drive or shortest-path; ties go to the lower drive\n"
+    "                   letter, then to the shorter path\n"
+    "  --protect DIR    never change the files in DIR and below it; a set with\n"
+    "                   such a file keeps one of them; once for each folder\n"
     "  --jobs N         worker threads for the search and the comparison, 1 to 1024\n"
     "  --save FILE      write the list to FILE in Veltrane's saved-list format, the\n"
     "                   same bytes Save File List writes; standard output then gets\n"
@@ -86,11 +99,13 @@ constexpr std::string_view kUsage =
     "\n"
     "The counts line goes to standard error, and so does the progress when\n"
     "standard error is a terminal; with --content, the comparison's outcome\n"
-    "(\"3 copies in 2 sets\") follows it. With --exclude, --only, --min-size or\n"
+    "(\"3 copies in 2 sets\") follows it, and with --dedupe a line for each\n"
+    "filesystem that cannot share blocks and each file that could not be done,\n"
+    "then \"12 copies shared, 1.5 GB freed\". With --exclude, --only, --min-size or\n"
     "--copy-names the counts end in \" (filtered)\". On a terminal, control bytes\n"
     "and bytes that are not UTF-8 are shown escaped (\\x1b). Exit status: 0 done,\n"
-    "1 a failure, "
-    "2 a command line that cannot be run.\n";
+    "1 a failure (with --dedupe, also a file that could not be done), 2 a command\n"
+    "line that cannot be run.\n";
 
 constexpr std::string_view kVersion = "veltrane-list (Veltrane) " VELTRANE_VERSION "\n";
 
@@ -140,6 +155,8 @@ bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStrea
     doc.m_strDrives = ChosenDrives(request.drives);
     doc.m_bDrivesChosen = true;
     doc.m_searchOptions = request.searchOptions;
+    doc.m_keepRule = request.keep;
+    doc.SetProtectedFolders(request.protect);
     CProgressLine progress(streams.err, streams.bErrIsTerminal);
     bool bCompleted = false;
     std::string failure = "Search cancelled";
@@ -154,6 +171,21 @@ bool Search(const CReportRequest& request, CVeltraneDoc& doc, const CReportStrea
     if (!bCompleted)
         Say(streams, "Scan terminated early: " + failure);
     return bCompleted;
+}
+
+// Makes every copy of every set of identical files share the blocks of the
+// file its set keeps, saying each that could not be done; the outcome line,
+// and true when every copy was done.
+bool Dedupe(CVeltraneDoc& doc, const CReportStreams& streams, std::string& outcome) {
+    CCopyLinker linker(doc, LinkMethod::shareBlocks);
+    for (const CCopyLink& link : EveryCopyLink(doc)) {
+        const CCopyLinker::CStep step = linker.Link(*link.pCopy, *link.pKept);
+        if (!step.message.empty())
+            Say(streams, step.message);
+    }
+    linker.End();
+    outcome = CopiesSharedText(linker.LinkedCount(), linker.FreedBytes());
+    return linker.SkippedCount() == 0;
 }
 
 bool Save(CVeltraneDoc& doc, const std::string& path, const CReportStreams& streams) {
@@ -225,6 +257,8 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     std::string compareOutcome;
     if (request.bContent)
         compareOutcome = CompareContents(doc, {request.nJobs.value_or(0)}).OutcomeText();
+    std::string dedupeOutcome;
+    const bool bDeduped = !request.bDedupe || Dedupe(doc, streams, dedupeOutcome);
     if (request.savePath && !Save(doc, *request.savePath, streams))
         return kExitFailure;
     if (!request.savePath || request.bFormatGiven) {
@@ -244,8 +278,10 @@ int Report(const std::vector<std::string>& args, const CReportStreams& streams,
     streams.err << doc.CountsText() << '\n';
     if (!compareOutcome.empty())
         streams.err << compareOutcome << '\n';
+    if (!dedupeOutcome.empty())
+        streams.err << dedupeOutcome << '\n';
     streams.err << std::flush;
-    return kExitOk;
+    return bDeduped ? kExitOk : kExitFailure;
 }
 
 int ReportOrOutOfMemory(const std::vector<std::string>& args, const CReportStreams& streams,

@@ -97,6 +97,8 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
             request.bContent = true;
         } else if (arg == "--folders") {
             request.bFolders = true;
+        } else if (arg == "--dedupe") {
+            request.bDedupe = true;
         } else if (auto jobs = TakeValue(args, i, kJobs)) {
             request.nJobs = ParseJobs(*jobs);
         } else if (auto save = TakeValue(args, i, kSave)) {
@@ -120,9 +122,13 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
                                                   request.format != ListFormat::json))) {
         throw CUsageError("--folders goes with --format tsv or --format json, without --save");
     }
+    if (request.bDedupe && !request.bContent)
+        throw CUsageError("--dedupe goes with --content");
     if (dirs.empty())
         throw CUsageError("no directory given");
     request.searchOptions = search.Over({});
+    request.keep = search.keep.value_or(KeepRule::oldest);
+    request.protect = std::move(search.protect);
     request.drives = BindDriveArguments(dirs);
     return request;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/KeepRule.h"
 #include "catalogue/SearchOptions.h"
 #include "platform/os/DriveTable.h"
 
@@ -25,6 +26,9 @@ struct CReportRequest {
     bool bFormatGiven = false;  // with --save, the list goes to standard output only when asked for
     bool bContent = false;      // compare contents and write the "copy" column
     bool bFolders = false;      // the copied folders instead of the files
+    bool bDedupe = false;       // identical files made to share the kept one's blocks
+    KeepRule keep = KeepRule::oldest;  // which file of a set is kept
+    std::vector<std::string> protect;  // folders whose files are never changed (real paths)
     std::optional<unsigned> nJobs;  // worker threads asked for; none leaves the choice to the scan
     std::optional<std::string> savePath;
     CSearchOptions searchOptions;  // what the search leaves out, files and orders

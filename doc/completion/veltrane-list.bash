@@ -1,6 +1,7 @@
 # bash completion for veltrane-list: the options, the formats after --format,
-# the orders after --sort, a file after --save, a folder after --exclude,
-# and directories, also after a drive letter (X=DIR).
+# the orders after --sort, the rules after --keep, a file after --save, a
+# folder after --exclude and --protect, and directories, also after a drive
+# letter (X=DIR).
 
 _veltrane_list() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -27,6 +28,13 @@ _veltrane_list() {
         --sort)
             mapfile -t COMPREPLY < <(compgen -W "name size" -- "$cur")
             ;;
+        --keep)
+            mapfile -t COMPREPLY < <(compgen -W "oldest newest first-drive shortest-path" -- "$cur")
+            ;;
+        --protect)
+            compopt -o filenames
+            mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+            ;;
         --jobs | --only | --min-size)
             ;;
         --exclude)
@@ -42,7 +50,7 @@ _veltrane_list() {
             ;;
         *)
             if [[ $cur == -* && -z $prefix ]]; then
-                mapfile -t COMPREPLY < <(compgen -W "--format --content --folders --jobs --save --exclude --only --min-size --sort --copy-names --help --version" -- "$cur")
+                mapfile -t COMPREPLY < <(compgen -W "--format --content --folders --jobs --save --exclude --only --min-size --sort --copy-names --dedupe --keep --protect --help --version" -- "$cur")
             else
                 compopt -o filenames
                 mapfile -t COMPREPLY < <(compgen -d -- "$cur")

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,12 @@ constexpr std::uint64_t kShareStep = 16u << 20;
 constexpr std::size_t kCompareBuffer = 1u << 18;
 // Names tried for the link before the folder is taken to have none free.
 constexpr int kFreeNameTries = 64;
+// The magic numbers statfs gives the filesystems that share blocks.
+constexpr std::array<std::uint32_t, 3> kSharingFilesystems = {
+    0x9123683E,  // Btrfs
+    0x58465342,  // XFS
+    0xCA451A4E,  // bcachefs
+};
 
 CLinkOutcome Outcome(Kind kind, File subject = File::copy) {
     CLinkOutcome outcome;
@@ -337,4 +344,13 @@ CLinkOutcome LinkFoundCopy(LinkMethod method, const CComparedFile& copy,
     if (method == LinkMethod::shareBlocks)
         return ShareBlocks(copyFile, keptFile);
     return HardLink(copyFile, copy.identity, keptFile, kept.identity);
+}
+
+bool MayShareBlocksIn(const CNativeDirectory& dir) {
+    struct statfs status;
+    if (::statfs(dir.path.c_str(), &status) != 0)
+        return false;
+    const auto type = static_cast<std::uint32_t>(status.f_type);
+    return std::find(kSharingFilesystems.begin(), kSharingFilesystems.end(), type) !=
+           kSharingFilesystems.end();
 }

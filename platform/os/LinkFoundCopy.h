@@ -97,3 +97,8 @@ struct CLinkOutcome {
 // notPermitted: the copy's folder is sticky and this user owns neither the
 // copy nor the folder, so could not take the link's name away again.
 CLinkOutcome LinkFoundCopy(LinkMethod method, const CComparedFile& copy, const CComparedFile& kept);
+
+// Whether the filesystem holding the folder is of a kind that shares blocks
+// (Btrfs, XFS, bcachefs): a hint for what to offer, never a promise, since
+// such a filesystem may have been made without it. Only a link tells.
+bool MayShareBlocksIn(const CNativeDirectory& dir);

@@ -346,6 +346,38 @@ void CDialog::PerformAction(const DialogAction& action) {
     }
 }
 
+void CDialog::SetDefID(UINT nID) {
+    const DialogTemplate* pTemplate = FindDialogTemplate(m_nIDTemplate);
+    if (pTemplate == nullptr || m_hWnd == nullptr)
+        return;
+    for (const DialogControlTemplate& control : pTemplate->controls) {
+        const CWnd* pItem = GetDlgItem(control.nID);
+        auto* pButton = pItem != nullptr
+                            ? qobject_cast<QPushButton*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
+                            : nullptr;
+        if (pButton == nullptr)
+            continue;
+        pButton->setDefault(control.nID == nID);
+        if (control.nID == nID)
+            pButton->setFocus();
+    }
+}
+
+UINT CDialog::GetDefID() const {
+    const DialogTemplate* pTemplate = FindDialogTemplate(m_nIDTemplate);
+    if (pTemplate == nullptr || m_hWnd == nullptr)
+        return 0;
+    for (const DialogControlTemplate& control : pTemplate->controls) {
+        const CWnd* pItem = GetDlgItem(control.nID);
+        const auto* pButton =
+            pItem != nullptr ? qobject_cast<QPushButton*>(FromHandle<QWidget>(pItem->GetSafeHwnd()))
+                             : nullptr;
+        if (pButton != nullptr && pButton->isDefault())
+            return control.nID;
+    }
+    return 0;
+}
+
 void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     m_bEnded = true;

@@ -30,6 +30,10 @@ public:
     virtual void DoDataExchange(CDataExchange* pDX);
     // Runs the data exchange; saving when bSaveAndValidate.
     bool UpdateData(bool bSaveAndValidate = true);
+    // The push button that Enter presses: made so, and given the focus, so
+    // that no other button takes its place as the one focused; 0 for none.
+    void SetDefID(UINT nID);
+    UINT GetDefID() const;
 
     // Handlers.
     LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);

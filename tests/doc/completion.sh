@@ -55,6 +55,9 @@ expect "c=docs" c=do
 expect "dull.txt" --save du
 expect "size" --sort s
 expect "--sort=name" --sort=n
+expect "first-drive" --keep f
+expect "--keep=shortest-path" --keep=sh
+expect "docs" --protect do
 expect "" --min-size ""
 expect "" --only ""
 expect "" --exclude do

@@ -22,8 +22,8 @@
 #include "platform/os/FoundFile.h"
 #include "platform/os/FreedSpace.h"
 #include "tests/os/OsTestSupport.h"
-#include "tests/os/ScratchFilesystem.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScratchFilesystem.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempTree.h"
 
@@ -306,6 +306,8 @@ TEST_F(OnXfs, SharingBlocksFreesTheCopiesSpaceAndKeepsEveryFileAsItWas) {
     }
 
     const Found kept = FoundAt(xfs, "a", "kept");
+    EXPECT_TRUE(MayShareBlocksIn(kept.dir));
+    EXPECT_FALSE(MayShareBlocksIn(NativeDirectoryAt(m_tmpfs.Tree().Root())));
     CFreedSpace freed;
     ASSERT_TRUE(freed.Watch(kept.dir));
     for (const auto& [folder, name] : {std::pair{"a", "copy"}, std::pair{"b", "copy"}}) {

@@ -112,6 +112,13 @@ TEST_F(ListReportTest, BadCommandLinesExitTwoSayingWhyInOneLineAndWriteNothing) 
         {"folders as record lines", {"--folders", "--format", "lines", one}},
         {"folders as bare paths", {"--format=paths0", "--folders", one}},
         {"folders saved", {"--folders", "--format", "tsv", "--save", m_tree.Path("l.lst"), one}},
+        {"dedupe without the comparison", {"--dedupe", "--format", "tsv", one}},
+        {"dedupe alone", {"--dedupe", one}},
+        {"keep of no rule", {"--content", "--dedupe", "--format=tsv", "--keep", "eldest", one}},
+        {"keep without a rule", {one, "--keep"}},
+        {"protect a missing folder", {"--protect", m_tree.Path("missing"), one}},
+        {"protect a file", {"--protect=" + m_tree.Path("two/SINGLE.TXT"), one}},
+        {"protect without a folder", {one, "--protect"}},
     };
     for (const Case& c : cases) {
         const ReportOutcome run = RunReport(c.args);
@@ -235,14 +242,35 @@ TEST(ListReport, HelpNamesEveryOptionAndFormatAndVersionTheRelease) {
         help.out.rfind("Usage: veltrane-list [--format FORMAT] [--content] [--folders] "
                        "[--jobs N]\n                     [--save FILE] [--exclude PATTERN]... "
                        "[--only PATTERN]...\n                     [--min-size SIZE] "
-                       "[--sort name|size] [--copy-names] [X=]DIR...\n",
+                       "[--sort name|size] [--copy-names]\n                     "
+                       "[--dedupe] [--keep RULE] [--protect DIR]... [X=]DIR...\n",
                        0),
         0u)
         << help.out;
-    for (const char* word :
-         {"--format FORMAT", "lines", "tsv", "json", "paths0", "--content", "--folders", "--jobs N",
-          "--save FILE", "--exclude PATTERN", "--only PATTERN", "--min-size SIZE", "--sort ORDER",
-          "--copy-names", "(filtered)", "--help", "--version", "Exit status"}) {
+    for (const char* word : {"--format FORMAT",
+                             "lines",
+                             "tsv",
+                             "json",
+                             "paths0",
+                             "--content",
+                             "--folders",
+                             "--jobs N",
+                             "--save FILE",
+                             "--exclude PATTERN",
+                             "--only PATTERN",
+                             "--min-size SIZE",
+                             "--sort ORDER",
+                             "--copy-names",
+                             "--dedupe",
+                             "--keep RULE",
+                             "first-drive",
+                             "shortest-path",
+                             "--protect DIR",
+                             "copies shared",
+                             "(filtered)",
+                             "--help",
+                             "--version",
+                             "Exit status"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const ReportOutcome version = RunReport({"--version"});

@@ -99,6 +99,11 @@ TEST_F(ReportFiltersTest, BadValuesAreRefusedInOneLineWithExitTwo) {
         {{"--min-size=", c}, "veltrane-list: --min-size: not a size: ''\n"},
         {{"--min-size", "16777216T", c}, "veltrane-list: --min-size: not a size: '16777216T'\n"},
         {{"--sort", "date", c}, "veltrane-list: --sort: not an order: 'date' (name or size)\n"},
+        {{"--keep", "eldest", c},
+         "veltrane-list: --keep: not a keep rule: 'eldest' (oldest, newest, first-drive or "
+         "shortest-path)\n"},
+        {{"--dedupe", "--format", "tsv", c},
+         "veltrane-list: --dedupe goes with --content (see veltrane-list --help)\n"},
         {{c, "--exclude"}, "veltrane-list: --exclude needs a pattern (see veltrane-list --help)\n"},
         {{c, "--min-size"}, "veltrane-list: --min-size needs a size (see veltrane-list --help)\n"},
     };

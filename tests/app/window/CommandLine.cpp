@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, ProtectNamesAFolderByItsRealPathBesideTheDrives) {
     };
     for (const Case& c : cases) {
         const CCommandLine commandLine = ParseCommandLine(c.args);
-        EXPECT_EQ(commandLine.protect, c.protect) << c.fault;
+        EXPECT_EQ(commandLine.search.protect, c.protect) << c.fault;
         EXPECT_EQ(Described(commandLine.drives), c.drives) << c.fault;
     }
 }
@@ -120,6 +120,10 @@ TEST_F(CommandLineTest, BadArgumentsSayWhy) {
         {"a folder among the only names", {"--only=/tmp"}, "--only: not a pattern: '/tmp'"},
         {"a fraction of a size", {"--min-size", "1.5G"}, "--min-size: not a size: '1.5G'"},
         {"an order of no kind", {"--sort", "date"}, "--sort: not an order: 'date' (name or size)"},
+        {"a rule of no kind",
+         {"--keep", "eldest"},
+         "--keep: not a keep rule: 'eldest' (oldest, newest, first-drive or shortest-path)"},
+        {"a rule missing", {Path("docs"), "--keep"}, "--keep needs a keep rule"},
         {"a pattern missing", {Path("docs"), "--only"}, "--only needs a pattern"},
         {"protect without a folder", {Path("docs"), "--protect"}, "--protect needs a folder"},
         {"protect a folder that is not there",
@@ -138,9 +142,9 @@ TEST_F(CommandLineTest, BadArgumentsSayWhy) {
 }
 
 TEST_F(CommandLineTest, TheSearchsOptionsAreTakenForTheRun) {
-    const CCommandLine commandLine =
-        ParseCommandLine({"--exclude", "node_modules", Path("docs"), "--exclude=/srv/old", "--only",
-                          "*.jpg", "--min-size", "4K", "--sort=size", "--copy-names"});
+    const CCommandLine commandLine = ParseCommandLine(
+        {"--exclude", "node_modules", Path("docs"), "--exclude=/srv/old", "--only", "*.jpg",
+         "--min-size", "4K", "--sort=size", "--copy-names", "--keep=Shortest-Path"});
     EXPECT_EQ(Described(commandLine.drives),
               (std::vector<std::string>{"c=" + Path("docs") + " DOCS"}));
     const CSearchArguments& search = commandLine.search;
@@ -151,8 +155,10 @@ TEST_F(CommandLineTest, TheSearchsOptionsAreTakenForTheRun) {
     EXPECT_EQ(search.minSize->nBytes, 4096u);
     EXPECT_EQ(search.order, ListOrder::bySize);
     EXPECT_TRUE(search.bCopyNames);
+    EXPECT_EQ(search.keep, KeepRule::shortestPath) << "in any case, as Keep= takes it";
     const CSearchArguments none = ParseCommandLine({}).search;
-    EXPECT_FALSE(none.exclude || none.only || none.minSize || none.order || none.bCopyNames)
+    EXPECT_FALSE(none.exclude || none.only || none.minSize || none.order || none.bCopyNames ||
+                 none.keep || !none.protect.empty())
         << "nothing given, nothing in place of the profile's";
 }
 
@@ -170,7 +176,8 @@ TEST_F(CommandLineTest, TheProgramAnswersWithoutADisplayAndRefusesBadArgumentsIn
          {"--help"},
          0,
          "Usage: veltrane [--exclude PATTERN]... [--only PATTERN]... [--min-size SIZE]\n"
-         "                [--sort name|size] [--copy-names] [--protect DIR]... [X=]DIR...\n",
+         "                [--sort name|size] [--copy-names] [--keep RULE]\n"
+         "                [--protect DIR]... [X=]DIR...\n",
          ""},
         {"a pattern that is none, in the same one line as the report's",
          {"--exclude", "[abc", Path("docs")},
@@ -218,7 +225,7 @@ protected:
             ParseCommandLine({"--protect", m_tree.Path("docs/old"), m_tree.Path("docs"),
                               "E=" + m_tree.Path("backup")});
         App().SetCommandLineDrives(commandLine.drives);
-        App().SetCommandLineProtect(commandLine.protect);
+        App().SetCommandLineProtect(commandLine.search.protect);
         ProgramTest::SetUp();
     }
     void TearDown() override {

@@ -1,7 +1,7 @@
 // The keep rule and the protected folders in the profile's [Options]: read
 // once a run, a bad value the default for the run and left as it is, what
-// the user chooses written at once, the command line's folders protected
-// for the run beside the profile's and never written.
+// the user chooses written at once, the command line's rule and folders
+// for the run (the folders beside the profile's) and never written.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -30,6 +30,7 @@ class KeepAndProtectTest : public ProgramTest {
 protected:
     void TearDown() override {
         App().SetCommandLineProtect({});
+        App().SetCommandLineSearch({});
         ProgramTest::TearDown();
     }
     void WriteProfile(const std::string& text) const {
@@ -95,6 +96,11 @@ TEST_F(KeepAndProtectTest, TheKeepRuleIsTheProfilesTheMenusRadioItemAndWrittenWh
     Frame()->SendMessage(WM_COMMAND, ID_COMPARE_KEEP_SHORTEST_PATH);
     EXPECT_EQ(OptionInProfile("Keep"), "shortest-path");
     EXPECT_EQ(OptionInProfile("SortBy"), "size") << "the changed key alone";
+
+    App().SetCommandLineSearch(ParseCommandLine({"--keep", "newest"}).search);
+    Restart();
+    EXPECT_EQ(KeepChosen(), std::vector<UINT>{ID_COMPARE_KEEP_NEWEST}) << "the command line's";
+    EXPECT_EQ(OptionInProfile("Keep"), "shortest-path") << "for the run alone";
 }
 
 TEST_F(KeepAndProtectTest, TheCommandLinesFoldersAreProtectedBesideTheProfilesAndNeverWritten) {
@@ -102,7 +108,8 @@ TEST_F(KeepAndProtectTest, TheCommandLinesFoldersAreProtectedBesideTheProfilesAn
     m_tree.MakeDir("music");
     m_tree.MakeDir("photos");
     WriteProfile("[Options]\nProtect=" + m_tree.Path("docs") + ";relative/folder\n");
-    App().SetCommandLineProtect(ParseCommandLine({"--protect", m_tree.Path("music")}).protect);
+    App().SetCommandLineProtect(
+        ParseCommandLine({"--protect", m_tree.Path("music")}).search.protect);
     Restart();
     EXPECT_EQ(ProtectListed(), (std::vector<std::string>{m_tree.Path("docs"), "relative/folder",
                                                          m_tree.Path("music")}))
