@@ -41,6 +41,22 @@ CFileInfo* KeptOfHighlighted(const std::vector<CFileInfo*>& members, const CVelt
     return candidates[KeptCopyOf(candidates, doc.m_keepRule, isProtected)];
 }
 
+// Calls visit(group, sets) for each name group that has a highlighted
+// member, in list order, until it returns false.
+template <typename Visit>
+void ForEachHighlightedGroup(const CVeltraneDoc& doc, Visit visit) {
+    std::vector<CFileInfo*> group;
+    SetsOfGroup sets;
+    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
+        pos = NextNameGroup(doc, pos, group);
+        if (std::none_of(group.begin(), group.end(), IsHighlighted))
+            continue;
+        CollectSets(group, sets);
+        if (!visit(group, sets))
+            return;
+    }
+}
+
 }  // namespace
 
 bool IsOneFileWith(const CFileInfo& copy, const CFileInfo& kept) {
@@ -54,13 +70,7 @@ CHighlightedLinks HighlightedCopyLinks(const CVeltraneDoc& doc) {
     if (!doc.HasHighlights())
         return result;
     const ProtectedTest isProtected = doc.ProtectedRecords();
-    std::vector<CFileInfo*> group;
-    SetsOfGroup sets;
-    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc, pos, group);
-        if (std::none_of(group.begin(), group.end(), IsHighlighted))
-            continue;
-        CollectSets(group, sets);
+    ForEachHighlightedGroup(doc, [&](const std::vector<CFileInfo*>& group, SetsOfGroup& sets) {
         for (CFileInfo* pRecord : group) {
             if (!pRecord->m_bHighlighted)
                 continue;
@@ -83,28 +93,24 @@ CHighlightedLinks HighlightedCopyLinks(const CVeltraneDoc& doc) {
             result.links.push_back({pRecord, pKept});
             result.nBytes += pRecord->m_dwSize;
         }
-    }
+        return true;
+    });
     return result;
 }
 
 bool HasHighlightedCopyToLink(const CVeltraneDoc& doc) {
     if (!doc.m_bContentsCompared || !doc.HasHighlights())
         return false;
-    std::vector<CFileInfo*> group;
-    SetsOfGroup sets;
-    for (POSITION pos = doc.m_listDuplicates.GetHeadPosition(); pos != nullptr;) {
-        pos = NextNameGroup(doc, pos, group);
-        if (std::none_of(group.begin(), group.end(), IsHighlighted))
-            continue;
-        CollectSets(group, sets);
-        for (const auto& [nSet, members] : sets) {
-            if (std::any_of(members.begin(), members.end(), IsHighlighted) &&
-                !std::all_of(members.begin(), members.end(), IsHighlighted)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    bool bFound = false;
+    ForEachHighlightedGroup(doc, [&](const std::vector<CFileInfo*>&, SetsOfGroup& sets) {
+        bFound = std::any_of(sets.begin(), sets.end(), [](const auto& set) {
+            const std::vector<CFileInfo*>& members = set.second;
+            return std::any_of(members.begin(), members.end(), IsHighlighted) &&
+                   !std::all_of(members.begin(), members.end(), IsHighlighted);
+        });
+        return !bFound;
+    });
+    return bFound;
 }
 
 std::vector<CCopyLink> EveryCopyLink(const CVeltraneDoc& doc) {

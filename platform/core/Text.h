@@ -32,3 +32,6 @@ std::size_t Utf8CharacterAt(std::string_view text, std::size_t at, char32_t& cp)
 std::string EscapeUnprintable(std::string_view bytes);
 // Whether EscapeUnprintable would change the text; allocates nothing.
 bool HasUnprintable(std::string_view bytes);
+
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+int HexDigitValue(char c);

@@ -175,23 +175,14 @@ std::string RealPath(const std::string& path) {
     return real ? std::string(real.get()) : path;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A name of /dev/disk/by-label with its escapes ("\x20" for a space) decoded.
 std::string LabelFromLinkName(std::string_view name) {
     std::string label;
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-            HexDigit(name[i + 2]) >= 0 && HexDigit(name[i + 3]) >= 0) {
-            label.push_back(static_cast<char>(HexDigit(name[i + 2]) << 4 | HexDigit(name[i + 3])));
+            HexDigitValue(name[i + 2]) >= 0 && HexDigitValue(name[i + 3]) >= 0) {
+            label.push_back(
+                static_cast<char>(HexDigitValue(name[i + 2]) << 4 | HexDigitValue(name[i + 3])));
             i += 3;
         } else {
             label.push_back(name[i]);

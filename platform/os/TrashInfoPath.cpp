@@ -1,21 +1,13 @@
 #include "platform/os/TrashInfoPath.h"
 
+#include "platform/core/Text.h"
+
 namespace {
 
 bool IsKeptAsItIs(unsigned char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     return std::string_view("/-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -47,8 +39,8 @@ std::optional<std::string> DecodeTrashInfoPath(std::string_view value) {
         }
         if (i + 2 >= value.size())
             return std::nullopt;
-        const int high = HexValue(value[i + 1]);
-        const int low = HexValue(value[i + 2]);
+        const int high = HexDigitValue(value[i + 1]);
+        const int low = HexDigitValue(value[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         path.push_back(static_cast<char>(high << 4 | low));
