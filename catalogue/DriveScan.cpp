@@ -104,7 +104,7 @@ bool CDriveScan::ScanAndCollate() {
     // The workers and what they kept, and the directories entered, go
     // before the collation needs memory: the walk is over.
     m_pReadAhead.reset();
-    m_search = CDirectorySearch();
+    m_search = CDirectorySearch(m_search.LocalTime());
     GiveBackFreeMemory();
     if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");

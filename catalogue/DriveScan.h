@@ -71,7 +71,8 @@ private:
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
-    CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered
+    CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered; its
+                                 // time zone, read as the search starts, is the workers' too
     unsigned m_nWorkers;
     std::unique_ptr<const CListingRules> m_pRules;  // null when nothing is left out
     ListOrder m_order;

@@ -40,10 +40,10 @@ CReadAheadBound ReadAheadBoundFor(unsigned nWorkers) {
 CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound,
                        const CListingRules* pRules)
     : m_walkSearch(walkSearch), m_pRules(pRules), m_nWorkers(nWorkers), m_bound(bound) {
-    // Made here, on the walk's thread: making one sets the time zone up,
-    // which must not happen while another thread converts times.
+    // The workers convert times with the walk's table, made once at the
+    // search's start.
     for (unsigned i = 0; i < nWorkers; ++i)
-        m_workerSearches.push_back(std::make_unique<CDirectorySearch>());
+        m_workerSearches.push_back(std::make_unique<CDirectorySearch>(walkSearch.LocalTime()));
     if (nWorkers > 0)
         m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
     // Workers the system would not start leave their share to the others;

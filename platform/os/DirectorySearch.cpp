@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +13,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/core/FileException.h"
 #include "platform/os/DirectoryDescriptor.h"
 #include "platform/os/FileAccess.h"
-#include "platform/os/PackedTime.h"
 
 namespace {
 
@@ -117,10 +116,10 @@ void CDirectoryListing::Clear() {
     m_device = 0;
 }
 
-CDirectorySearch::CDirectorySearch() : m_euid(::geteuid()), m_groups(UserGroups()) {
-    // Each search converts times in the zone that stands when it starts.
-    ::tzset();
-}
+CDirectorySearch::CDirectorySearch() : CDirectorySearch(CLocalTimeTable::ForCurrentZone()) {}
+
+CDirectorySearch::CDirectorySearch(std::shared_ptr<const CLocalTimeTable> localTime)
+    : m_pLocalTime(std::move(localTime)), m_euid(::geteuid()), m_groups(UserGroups()) {}
 
 std::optional<CNativeDirectory> CDirectorySearch::OpenRoot(const std::string& rootPath) {
     // The real path, so that every path built below it is free of symbolic links.
@@ -223,7 +222,7 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
     out.m_names.reserve(nameBytes);
 
     if (!isRoot) {
-        const CPackedTime packed = PackLocalTime(self.st_mtim.tv_sec);
+        const CPackedTime packed = m_pLocalTime->Pack(self.st_mtim.tv_sec);
         const std::int64_t mtimeNs =
             NanosecondsOf(self.st_mtim.tv_sec, static_cast<std::uint32_t>(self.st_mtim.tv_nsec));
         out.m_entries.push_back(
@@ -260,7 +259,7 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
             IsReadOnlyFor(st.stx_mode, st.stx_uid, st.stx_gid, m_euid, m_groups)) {
             found.attribute |= kAttrReadOnly;
         }
-        const CPackedTime packed = PackLocalTime(st.stx_mtime.tv_sec);
+        const CPackedTime packed = m_pLocalTime->Pack(st.stx_mtime.tv_sec);
         found.time = packed.time;
         found.date = packed.date;
         found.size = isDirectory ? 0 : st.stx_size;
