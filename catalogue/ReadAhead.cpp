@@ -4,6 +4,7 @@
 #include <chrono>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -44,8 +45,11 @@ CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAhe
     // search's start.
     for (unsigned i = 0; i < nWorkers; ++i)
         m_workerSearches.push_back(std::make_unique<CDirectorySearch>(walkSearch.LocalTime()));
+    m_spent.resize(nWorkers);
+    m_toFree.resize(nWorkers);
     if (nWorkers > 0)
-        m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
+        m_pool.emplace(nWorkers,
+                       [this](std::stop_token stop) { Work(m_nStarted++, std::move(stop)); });
     // Workers the system would not start leave their share to the others;
     // with none, the walk lists every directory itself. No worker reads the
     // count before the walk hands out its first directory.
@@ -82,9 +86,10 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
         lock.unlock();
         CPreparedListing listing =
             PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {}, m_pRules);
+        std::unique_ptr<CRun> run = RunOf(listing.subdirectories);
         lock.lock();
         job->state = CListingJob::State::taken;
-        Queue(listing.subdirectories);
+        Queue(std::move(run));
         return listing;
     }
     // A worker is listing it.
@@ -137,28 +142,42 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
 }
 
 void CReadAhead::Reclaim(CPreparedListing spent) {
-    if (m_nWorkers == 0)
-        return;  // spent goes here
-    m_spent.listings.push_back(std::move(spent));
-    if (m_spent.listings.size() >= kSpentBatch)
-        HandOverSpent();
+    const unsigned nLister = spent.nLister;
+    KeepSpent(std::move(spent), nLister);
 }
 
-void CReadAhead::HandOverSpent() {
+template <typename Spent>
+void CReadAhead::KeepSpent(Spent spent, unsigned nLister) {
+    if (nLister == 0)
+        return;  // the walk's own memory goes here
+    CSpent& kept = m_spent[nLister - 1];
+    if constexpr (std::is_same_v<Spent, CPreparedListing>) {
+        kept.listings.push_back(std::move(spent));
+    } else {
+        kept.holders.push_back(std::move(spent));
+    }
+    if (kept.listings.size() + kept.holders.size() >= kSpentBatch)
+        HandOverSpent(nLister);
+}
+
+void CReadAhead::HandOverSpent(unsigned nLister) {
+    CSpent& kept = m_spent[nLister - 1];
     {
         const std::lock_guard lock(m_mutex);
-        m_toFree.push_back(std::move(m_spent));
+        m_toFree[nLister - 1].push_back(std::move(kept));
+        // A busy worker frees it between two listings.
+        if (m_nIdleWorkers > 0)
+            m_workToDo.notify_all();
     }
-    m_spent = CSpent{};
-    m_spent.listings.reserve(kSpentBatch);
-    m_spent.holders.reserve(kSpentBatch);
-    m_workToDo.notify_one();
+    kept = CSpent{};
+    kept.listings.reserve(kSpentBatch);
+    kept.holders.reserve(kSpentBatch);
 }
 
-// Frees what the walk handed over, outside the lock.
-void CReadAhead::FreeHandedOver(std::unique_lock<std::mutex>& lock) {
-    std::vector<CSpent> batches = std::move(m_toFree);
-    m_toFree.clear();
+// Frees what the walk handed over for this worker, outside the lock.
+void CReadAhead::FreeHandedOver(unsigned nWorker, std::unique_lock<CSpinningMutex>& lock) {
+    std::vector<CSpent> batches = std::move(m_toFree[nWorker]);
+    m_toFree[nWorker].clear();
     lock.unlock();
     batches.clear();
     lock.lock();
@@ -214,28 +233,41 @@ std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
     return nullptr;
 }
 
-void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
+// Made before the lock is taken, as is all memory a listing needs handed
+// over: fourteen workers take the lock for every directory they list.
+std::unique_ptr<CReadAhead::CRun> CReadAhead::RunOf(
+    const std::vector<CPreparedSubdirectory>& subdirectories) const {
     if (m_nWorkers == 0 || subdirectories.empty())
-        return;
+        return nullptr;
     auto run = std::make_unique<CRun>();
     run->jobs.reserve(subdirectories.size());
     for (const CPreparedSubdirectory& sub : subdirectories)
         run->jobs.push_back(sub.job);
+    return run;
+}
+
+void CReadAhead::Queue(std::unique_ptr<CRun> run) {
+    if (!run)
+        return;
+    const bool bOne = run->jobs.size() == 1;
     m_queue.push_back(std::move(run));
     std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
-    if (subdirectories.size() == 1) {
+    if (m_nIdleWorkers == 0)
+        return;
+    if (bOne) {
         m_workToDo.notify_one();
     } else {
         m_workToDo.notify_all();
     }
 }
 
-void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
+void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job,
+                        std::unique_ptr<CPreparedListing> pResult, std::unique_ptr<CRun> run) {
     if (job->state == CListingJob::State::abandoned)
-        return;  // result goes with this call, its subdirectories never queued
+        return;  // the result goes with this call, its subdirectories never queued
     // What may run out of memory comes first, so that a failure changes nothing.
-    auto pResult = std::make_unique<CPreparedListing>(std::move(result));
-    Queue(pResult->subdirectories);
+    m_queue.reserve(m_queue.size() + 1);
+    Queue(std::move(run));
     Hold(*pResult);
     job->pResult = std::move(pResult);
     job->state = CListingJob::State::done;
@@ -245,18 +277,23 @@ void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListin
         m_listed.notify_one();
 }
 
-void CReadAhead::Work(std::stop_token stop) {
-    CDirectorySearch& search = *m_workerSearches[m_nStarted++];
+void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
+    CDirectorySearch& search = *m_workerSearches[nWorker];
     CDirectoryListing scratch;
     CRecordArena arena;
     std::unique_lock lock(m_mutex);
     while (true) {
         const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
-        const auto hasWork = [&] { return mayTake() || !m_toFree.empty(); };
-        if (!hasWork() && !m_workToDo.wait(lock, stop, hasWork))
-            return;
-        if (!m_toFree.empty()) {
-            FreeHandedOver(lock);
+        const auto hasWork = [&] { return mayTake() || !m_toFree[nWorker].empty(); };
+        if (!hasWork()) {
+            ++m_nIdleWorkers;
+            const bool bWoken = m_workToDo.wait(lock, stop, hasWork);
+            --m_nIdleWorkers;
+            if (!bWoken)
+                return;
+        }
+        if (!m_toFree[nWorker].empty()) {
+            FreeHandedOver(nWorker, lock);
             continue;
         }
         const std::shared_ptr<CListingJob> job = NextQueued();
@@ -272,11 +309,14 @@ void CReadAhead::Work(std::stop_token stop) {
                 continue;
             }
             lock.unlock();
-            CPreparedListing result = PrepareListing(search, scratch, arena, job, stop, m_pRules);
+            auto pResult = std::make_unique<CPreparedListing>(
+                PrepareListing(search, scratch, arena, job, stop, m_pRules));
+            pResult->nLister = nWorker + 1;
+            std::unique_ptr<CRun> run = RunOf(pResult->subdirectories);
             lock.lock();
             if (stop.stop_requested())
-                return;  // result goes with the search
-            Finish(job, std::move(result));
+                return;  // the result goes with the search
+            Finish(job, std::move(pResult), std::move(run));
         } catch (...) {
             // Memory ran out handing the listing over: the walk meets the
             // failure when it enters the directory, as it would have alone.
@@ -305,8 +345,7 @@ CPreparedListing CReadAhead::TakeDone(CListingJob& job) {
     }
     CPreparedListing listing = std::move(*job.pResult);
     try {
-        if (m_nWorkers > 0)
-            m_spent.holders.push_back(std::move(job.pResult));
+        KeepSpent(std::move(job.pResult), listing.nLister);
     } catch (const std::bad_alloc&) {
         // Not taken: the holder is freed here instead.
     }

@@ -15,6 +15,7 @@
 #include "catalogue/ListingJob.h"
 #include "platform/os/DirectoryKeySet.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/SpinningMutex.h"
 #include "platform/os/WorkerPool.h"
 
 class CListingRules;
@@ -68,9 +69,9 @@ public:
     void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
 
     // Takes what the walk is done with (a listing it has gone through) for
-    // a worker to free: memory a worker allocated costs the walk's thread a
-    // lock of that worker's heap to free, while the workers have time to
-    // spare. Freed at once when there are no workers.
+    // the worker that made it to free: memory a worker allocated costs any
+    // other thread a lock of that worker's heap to free, which the worker
+    // itself, allocating, would then wait for. The walk's own is freed at once.
     void Reclaim(CPreparedListing spent);
 
     unsigned Workers() const;
@@ -98,9 +99,13 @@ private:
         bool IsEmpty() const { return listings.empty() && holders.empty(); }
     };
 
-    void Work(std::stop_token stop);
-    void HandOverSpent();
-    void FreeHandedOver(std::unique_lock<std::mutex>& lock);
+    void Work(unsigned nWorker, std::stop_token stop);
+    // Keeps a spent listing, or the holder a worker made for it, for its
+    // lister to free.
+    template <typename Spent>
+    void KeepSpent(Spent spent, unsigned nLister);
+    void HandOverSpent(unsigned nLister);
+    void FreeHandedOver(unsigned nWorker, std::unique_lock<CSpinningMutex>& lock);
     bool WorkersMayGoOn() const;
     // Counts a listing that waits for the walk, or one the walk took or
     // dropped; held workers go on once enough is taken.
@@ -109,10 +114,12 @@ private:
     bool MayResume() const;
     void ResumeLocked();
     std::shared_ptr<CListingJob> NextQueued();
-    void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
+    void Finish(const std::shared_ptr<CListingJob>& job, std::unique_ptr<CPreparedListing> pResult,
+                std::unique_ptr<CRun> run);
     void Fail(const std::shared_ptr<CListingJob>& job, std::exception_ptr failure);
     CPreparedListing TakeDone(CListingJob& job);
-    void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
+    std::unique_ptr<CRun> RunOf(const std::vector<CPreparedSubdirectory>& subdirectories) const;
+    void Queue(std::unique_ptr<CRun> run);
     void AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
                        std::vector<CPreparedListing>& discarded);
 
@@ -122,17 +129,18 @@ private:
     const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;
-    CSpent m_spent;  // the walk's, until a batch is full
+    std::vector<CSpent> m_spent;  // the walk's, for each worker, until a batch is full
     std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
     std::atomic<unsigned> m_nStarted = 0;
     std::uint32_t m_nRoots = 0;
 
-    mutable std::mutex m_mutex;
+    mutable CSpinningMutex m_mutex;
     std::condition_variable_any m_workToDo;      // workers wait here
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
     CDirectoryKeySet m_seen;                     // what workers listed
-    std::vector<CSpent> m_toFree;                // handed over by the walk, for a worker
+    std::vector<std::vector<CSpent>> m_toFree;   // handed over by the walk, for each worker
+    unsigned m_nIdleWorkers = 0;                 // waiting in m_workToDo
     // Listings done and not yet taken, and their memory: the walk takes a
     // done listing without the lock, so these change outside it too.
     std::atomic<std::size_t> m_nWaiting = 0;
