@@ -41,6 +41,23 @@ std::int64_t DaysSinceEpoch(int year, unsigned month, unsigned day) {
         .count();
 }
 
+// The packed date word of every day of the range, from 1980-01-01 on: the
+// calendar's arithmetic done once for the process rather than for every file.
+const std::vector<std::uint16_t>& PackedDates() {
+    static const std::vector<std::uint16_t> dates = [] {
+        std::vector<std::uint16_t> words;
+        words.reserve(kDays2108 - kDays1980);
+        for (std::int64_t day = kDays1980; day < kDays2108; ++day) {
+            const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
+            words.push_back(static_cast<std::uint16_t>((static_cast<int>(date.year()) - 1980) << 9 |
+                                                       static_cast<unsigned>(date.month()) << 5 |
+                                                       static_cast<unsigned>(date.day())));
+        }
+        return words;
+    }();
+    return dates;
+}
+
 }  // namespace
 
 CLocalTimeTable::CClock CLocalTimeTable::ClockAt(std::int64_t moment) {
@@ -70,6 +87,7 @@ std::shared_ptr<const CLocalTimeTable> CLocalTimeTable::ForCurrentZone() {
         table->AddChangesUpTo(next, ClockAt(next), probed);
         probed = next;
     }
+    table->IndexDays();
     return table;
 }
 
@@ -98,29 +116,41 @@ void CLocalTimeTable::AddChangesUpTo(std::int64_t next, const CClock& atNext,
     }
 }
 
+void CLocalTimeTable::IndexDays() {
+    const std::size_t nDays = (kLastConverted - kFirstConverted) / kSecondsPerDay + 1;
+    m_changeAtDay.resize(nDays);
+    std::size_t nChange = 0;
+    for (std::size_t nDay = 0; nDay < nDays; ++nDay) {
+        const std::int64_t dayStart =
+            kFirstConverted + static_cast<std::int64_t>(nDay) * kSecondsPerDay;
+        while (nChange + 1 < m_starts.size() && m_starts[nChange + 1] <= dayStart)
+            ++nChange;
+        m_changeAtDay[nDay] = static_cast<std::uint32_t>(nChange);
+    }
+}
+
 CPackedTime CLocalTimeTable::Pack(std::int64_t secondsSinceEpoch) const {
     const std::int64_t moment = secondsSinceEpoch;
     if (moment < kFirstConverted)
         return kEarliest;
     if (moment > kLastConverted)
         return kLatest;
-    // The last change at or before the moment; the first is the range's start.
-    const std::size_t nChange = static_cast<std::size_t>(
-        std::upper_bound(m_starts.begin(), m_starts.end(), moment) - m_starts.begin() - 1);
+    // The last change at or before the moment: the one in force as its day
+    // (in universal time) began, or one of the few after it that day.
+    const std::size_t nDay = static_cast<std::size_t>((moment - kFirstConverted) / kSecondsPerDay);
+    std::size_t nChange = m_changeAtDay[nDay];
+    while (nChange + 1 < m_starts.size() && m_starts[nChange + 1] <= moment)
+        ++nChange;
     const CClock& clock = m_clocks[nChange];
     const std::int64_t local = moment + clock.offset;  // positive within the range
     const std::int64_t days = local / kSecondsPerDay;
-    const int second = static_cast<int>(local % kSecondsPerDay);
-    const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(days))};
-    const int year = static_cast<int>(date.year());
-    if (year < 1980)
+    if (days < kDays1980)
         return kEarliest;
-    if (year > 2107)
+    if (days >= kDays2108)
         return kLatest;
+    const int second = static_cast<int>(local - days * kSecondsPerDay);
     const int secondOfMinute = second % 60 + (clock.bLeapSecond ? 1 : 0);
-    return {
-        static_cast<std::uint16_t>(second / 3600 << 11 | second / 60 % 60 << 5 |
-                                   secondOfMinute / 2),
-        static_cast<std::uint16_t>((year - 1980) << 9 | static_cast<unsigned>(date.month()) << 5 |
-                                   static_cast<unsigned>(date.day()))};
+    return {static_cast<std::uint16_t>(second / 3600 << 11 | second / 60 % 60 << 5 |
+                                       secondOfMinute / 2),
+            PackedDates()[static_cast<std::size_t>(days - kDays1980)]};
 }

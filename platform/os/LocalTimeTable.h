@@ -40,6 +40,11 @@ private:
     static CClock ClockAt(std::int64_t moment);
     void AddChangesUpTo(std::int64_t next, const CClock& atNext, std::int64_t& probed);
 
+    void IndexDays();
+
     std::vector<std::int64_t> m_starts;  // ascending; each change's first moment
     std::vector<CClock> m_clocks;        // the clock from m_starts[i] on
+    // For each day of the range (universal time, from the first moment
+    // converted on), the change in force as it begins.
+    std::vector<std::uint32_t> m_changeAtDay;
 };
