@@ -47,11 +47,15 @@ const std::vector<std::uint16_t>& PackedDates() {
     static const std::vector<std::uint16_t> dates = [] {
         std::vector<std::uint16_t> words;
         words.reserve(kDays2108 - kDays1980);
-        for (std::int64_t day = kDays1980; day < kDays2108; ++day) {
-            const std::chrono::year_month_day date{std::chrono::sys_days(std::chrono::days(day))};
-            words.push_back(static_cast<std::uint16_t>((static_cast<int>(date.year()) - 1980) << 9 |
-                                                       static_cast<unsigned>(date.month()) << 5 |
-                                                       static_cast<unsigned>(date.day())));
+        for (int year = 1980; year <= 2107; ++year) {
+            const std::chrono::year y{year};
+            for (unsigned month = 1; month <= 12; ++month) {
+                const unsigned nDays = static_cast<unsigned>(
+                    (y / std::chrono::month{month} / std::chrono::last).day());
+                for (unsigned day = 1; day <= nDays; ++day)
+                    words.push_back(
+                        static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day));
+            }
         }
         return words;
     }();
