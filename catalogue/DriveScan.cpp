@@ -21,7 +21,9 @@ namespace {
 // statting do not get faster.
 constexpr unsigned kMaxDefaultJobs = 16;
 // How far ahead of the file being filed each step of bringing its name's
-// map slot, entry and list into the cache runs.
+// map slot, entry and list into the cache runs. The files ahead run on into
+// the directory the walk enters next, so that filing its first files does
+// not wait for three misses in a row.
 constexpr std::size_t kPrefetchAhead[3] = {12, 8, 4};
 
 // The drive string's item at the cursor: up to the next line feed or the end.
@@ -68,6 +70,7 @@ struct CDriveScan::Level {
         }
         listing = CPreparedListing{};
         pRecords = nullptr;
+        pFollowing = nullptr;
         nNextFile = 0;
         nNextSubdirectory = 0;
     }
@@ -76,6 +79,9 @@ struct CDriveScan::Level {
     std::string strText;  // "Searching c:\dos\*.*...", shown on entering and on leaving
     CPreparedListing listing;
     CRecordBlock* pRecords = nullptr;  // the listing's records, adopted by the catalogue
+    // The directory the walk enters after this one's last file, when that
+    // is its next sibling; its parent's listing holds it.
+    const CListingJob* pFollowing = nullptr;
     std::size_t nNextFile = 0;
     std::size_t nNextSubdirectory = 0;
 
@@ -163,7 +169,9 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
             Level& next = LevelAt(levels, nDepth++);
             AssignSubdirectorySpec(next.strSpec, level.strSpec, sub.job->name);
             Enter(next, sub.job);
-            PrefetchNextSibling(level);
+            next.pFollowing = level.SubdirectoryIsNext()
+                                  ? level.listing.subdirectories[level.nNextSubdirectory].job.get()
+                                  : nullptr;
             continue;
         }
         if (level.FileIsNext()) {
@@ -230,25 +238,32 @@ void CDriveScan::Enter(Level& level, const std::shared_ptr<CListingJob>& job) {
 void CDriveScan::FileNext(Level& level) {
     const std::vector<CPreparedFile>& files = level.listing.files;
     const std::size_t i = level.nNextFile++;
+    const std::vector<CPreparedFile>* pFollowingFiles = nullptr;
+    bool bFollowingAsked = false;
     for (int step = 0; step < 3; ++step) {
-        if (i + kPrefetchAhead[step] < files.size())
-            m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
+        const std::size_t ahead = i + kPrefetchAhead[step];
+        if (ahead < files.size()) {
+            m_pDoc->PrefetchName(files[ahead].hash, step);
+            continue;
+        }
+        if (!bFollowingAsked) {
+            bFollowingAsked = true;
+            pFollowingFiles = FollowingFiles(level);
+        }
+        if (pFollowingFiles != nullptr && ahead - files.size() < pFollowingFiles->size())
+            m_pDoc->PrefetchName((*pFollowingFiles)[ahead - files.size()].hash, step);
     }
     m_pDoc->FileRecord(level.pRecords->Record(i), files[i].name, files[i].hash, files[i].prefix);
 }
 
-// The name map's slots of the files of the directory the walk will most
-// likely enter after the one just entered, so that filing them starts with
-// their slots in the cache rather than waiting for each.
-void CDriveScan::PrefetchNextSibling(const Level& parent) {
-    if (parent.nNextSubdirectory >= parent.listing.subdirectories.size())
-        return;
-    const CPreparedListing* pNext =
-        m_pReadAhead->Ready(*parent.listing.subdirectories[parent.nNextSubdirectory].job);
-    if (pNext == nullptr)
-        return;
-    for (const CPreparedFile& file : pNext->files)
-        m_pDoc->PrefetchName(file.hash, 0);
+// The files of the directory the walk enters after the level's last file,
+// if it is known and a worker has listed it.
+const std::vector<CPreparedFile>* CDriveScan::FollowingFiles(const Level& level) const {
+    if (level.pFollowing == nullptr ||
+        level.nNextSubdirectory < level.listing.subdirectories.size())
+        return nullptr;
+    const CPreparedListing* pListing = m_pReadAhead->Ready(*level.pFollowing);
+    return pListing != nullptr ? &pListing->files : nullptr;
 }
 
 void CDriveScan::ShowSearching(const Level& level) {

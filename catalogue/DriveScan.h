@@ -13,6 +13,7 @@ class CReadAhead;
 class CScanProgress;
 class CVeltraneDoc;
 struct CListingJob;
+struct CPreparedFile;
 
 // One search's walk over the chosen drives: it files every file it meets into
 // the catalogue, shows its progress, lets one message through on entering
@@ -67,7 +68,7 @@ private:
     void Enter(Level& level, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
     void FileNext(Level& level);
-    void PrefetchNextSibling(const Level& parent);
+    const std::vector<CPreparedFile>* FollowingFiles(const Level& level) const;
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
