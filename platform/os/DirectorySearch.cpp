@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -202,39 +203,34 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
     const bool readOnlyVolume = IsReadOnlyVolume(fd, dir.device);
 
     // Room for every entry and name that may be kept, made before the first
-    // is added, so that adding never moves a name an entry points to.
-    std::size_t count = 0;
-    std::size_t nameBytes = 0;
-    std::uint64_t parentInode = 0;
-    for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
-        const struct dirent64& entry = EntryAt(m_buffer, offset);
-        if (IsHidden(entry.d_name)) {
-            if (std::strcmp(entry.d_name, "..") == 0)
-                parentInode = entry.d_ino;
-            continue;
-        }
-        if (!MayBeFileOrDirectory(entry.d_type))
-            continue;
-        ++count;
-        nameBytes += std::strlen(entry.d_name);
-    }
-    out.m_entries.reserve(count + 2);
-    out.m_names.reserve(nameBytes);
+    // is added, so that adding never moves a name an entry points to: no
+    // more names than the raw entries' bytes hold, no more entries than the
+    // smallest raw entry fits in them. The listing is reused, so this costs
+    // no allocation once it has met a directory as large.
+    // (A name of one byte and its null, the entry rounded up to eight bytes.)
+    constexpr std::size_t kSmallestEntry = (offsetof(struct dirent64, d_name) + 2 + 7) / 8 * 8;
+    out.m_entries.reserve(used / kSmallestEntry + 2);
+    out.m_names.reserve(used);
 
     if (!isRoot) {
+        // ".." gets its inode when the directory's own entry for it is met.
         const CPackedTime packed = m_pLocalTime->Pack(self.st_mtim.tv_sec);
         const std::int64_t mtimeNs =
             NanosecondsOf(self.st_mtim.tv_sec, static_cast<std::uint32_t>(self.st_mtim.tv_nsec));
         out.m_entries.push_back(
             {kAttrDirectory, packed.time, packed.date, 0, ".", dir.inode, mtimeNs});
-        out.m_entries.push_back(
-            {kAttrDirectory, packed.time, packed.date, 0, "..", parentInode, mtimeNs});
+        out.m_entries.push_back({kAttrDirectory, packed.time, packed.date, 0, "..", 0, mtimeNs});
     }
 
     std::size_t nStatted = 0;
     for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
         const struct dirent64& entry = EntryAt(m_buffer, offset);
-        if (IsHidden(entry.d_name) || !MayBeFileOrDirectory(entry.d_type))
+        if (IsHidden(entry.d_name)) {
+            if (!isRoot && std::strcmp(entry.d_name, "..") == 0)
+                out.m_entries[1].inode = entry.d_ino;
+            continue;
+        }
+        if (!MayBeFileOrDirectory(entry.d_type))
             continue;
         if (++nStatted % kStopCheckInterval == 0 && stop.stop_requested()) {
             out.Clear();

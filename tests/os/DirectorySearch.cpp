@@ -217,9 +217,14 @@ TEST(DirectorySearch, PutsDotEntriesFirstExceptAtADrivesRoot) {
     ASSERT_TRUE(ListOnce(tree.Path("sub"), false, listing));
     ASSERT_EQ(listing.Entries().size(), 4u);
     const CPackedTime own = CLocalTimeTable::ForCurrentZone()->Pack(1'234'567'890);
+    struct stat self;
+    struct stat parent;
+    ASSERT_SYS_OK(::stat(tree.Path("sub").c_str(), &self));
+    ASSERT_SYS_OK(::stat(tree.Root().c_str(), &parent));
     for (int i = 0; i < 2; ++i) {
         const FoundEntry& dot = listing.Entries()[i];
         EXPECT_EQ(dot.name, i == 0 ? "." : "..");
+        EXPECT_EQ(dot.inode, i == 0 ? self.st_ino : parent.st_ino);
         EXPECT_EQ(dot.attribute, kAttrDirectory);
         EXPECT_EQ(dot.size, 0u);
         EXPECT_EQ(dot.time, own.time);
