@@ -163,11 +163,10 @@ void CReadAhead::KeepSpent(Spent spent, unsigned nLister) {
 void CReadAhead::HandOverSpent(unsigned nLister) {
     CSpent& kept = m_spent[nLister - 1];
     {
+        // The worker frees it between two listings; one that waits for work
+        // is not woken for it: at the walk's end the read-ahead frees it.
         const std::lock_guard lock(m_mutex);
         m_toFree[nLister - 1].push_back(std::move(kept));
-        // A busy worker frees it between two listings.
-        if (m_nIdleWorkers > 0)
-            m_workToDo.notify_all();
     }
     kept = CSpent{};
     kept.listings.reserve(kSpentBatch);

@@ -13,7 +13,7 @@ namespace {
 // A chunk costs a few handovers between threads, each a futex call or two
 // when the other side waits: a few hundred chunks for a list of a million
 // lines, not thousands.
-constexpr std::size_t kChunkRecords = 2048;
+constexpr std::size_t kChunkRecords = 1024;
 constexpr std::size_t kChunksAheadPerWorker = 2;
 
 void AppendLines(const std::vector<const CFileInfo*>& records, std::string& text) {
