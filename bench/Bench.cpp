@@ -170,22 +170,32 @@ std::string Conditions(const Options& options) {
     return ", " + options.treeDates + ", load " + LoadAverage();
 }
 
-// The futex calls of one run of each contender, the median of three, beside
-// each other: the calls made waiting for a lock are what other threads' work
-// costs a process.
+// The futex calls of each contender, the median of three runs in turn,
+// beside each other: the calls made waiting for a lock are what other
+// threads' work costs a process. The report's beside the earlier one's, when
+// there is one.
 void PrintFutexCalls(const std::vector<Contender>& contenders) {
-    std::printf("  futex calls (perf stat -e syscalls:sys_enter_futex, median of 3 runs):\n");
-    for (const Contender& contender : contenders) {
-        CSamples calls;
-        for (int run = 0; run < 3; ++run) {
-            const std::optional<long long> count = CountFutexCalls(contender.argv, contender.cpus);
+    std::printf(
+        "  futex calls (perf stat -e syscalls:sys_enter_futex, median of 3 runs in turn):\n");
+    std::vector<CSamples> calls(contenders.size());
+    for (int run = 0; run < 3; ++run) {
+        for (std::size_t i = 0; i < contenders.size(); ++i) {
+            const std::optional<long long> count =
+                CountFutexCalls(contenders[i].argv, contenders[i].cpus);
             if (!count) {
                 std::printf("  futex: not measured\n");
                 return;
             }
-            calls.Add(static_cast<double>(*count));
+            calls[i].Add(static_cast<double>(*count));
         }
-        std::printf("    %-32s %10.0f\n", contender.name.c_str(), calls.Median());
+    }
+    for (std::size_t i = 0; i < contenders.size(); ++i)
+        std::printf("    %-32s %10.0f\n", contenders[i].name.c_str(), calls[i].Median());
+    for (std::size_t i = 1; i < contenders.size(); ++i) {
+        if (contenders[i].name == "before" && calls[0].Median() > 0) {
+            std::printf("    %-32s 1/%.1f  (target at most 1/10)\n", "report / before",
+                        calls[i].Median() / calls[0].Median());
+        }
     }
 }
 
@@ -261,6 +271,17 @@ void AllCores(const Options& options, const std::string& root, bool bGdu, bool b
         contenders.emplace_back("before", std::vector<std::string>{options.before, root});
     if (!bGdu)
         contenders.erase(contenders.begin() + 1);
+    // Cold, the disk is the bound: more listings in flight than processors.
+    const std::size_t nFirstMore = contenders.size();
+    if (bCold && options.bSweep) {
+        for (unsigned times : {2u, 3u}) {
+            const std::string jobs = std::to_string(times * nCpus);
+            contenders.emplace_back("report --jobs " + jobs,
+                                    Report(options, root, {"--jobs", jobs}));
+        }
+        contenders.emplace_back("limit walk (" + std::to_string(3 * nCpus) + " threads)",
+                                Walk(3 * nCpus, root));
+    }
     const int nRounds = bCold ? options.nColdRounds : options.nRounds;
     std::printf("\n%s, all %u processors, %d alternating rounds%s:\n",
                 bCold ? "cold cache (dropped before each run)" : "warm cache", nCpus, nRounds,
@@ -274,10 +295,15 @@ void AllCores(const Options& options, const std::string& root, bool bGdu, bool b
         PrintFutexCalls(contenders);
     const std::size_t limit = bGdu ? 2 : 1;
     if (bGdu)
-        PrintRatio(contenders, 0, 1, bCold ? "<= 0.8" : "<= 0.6");
+        PrintRatio(contenders, 0, 1, bCold ? "<= 0.8" : "<= 0.5");
     PrintRatio(contenders, 0, limit, bCold ? "-" : "<= 1.8");
-    if (!options.before.empty() && bGdu)
-        PrintRatio(contenders, limit + 1, 1, "-");
+    if (!options.before.empty()) {
+        if (bGdu)
+            PrintRatio(contenders, limit + 1, 1, "-");
+        PrintRatio(contenders, 0, limit + 1, "-");
+    }
+    for (std::size_t i = nFirstMore; bGdu && i + 1 < contenders.size(); ++i)
+        PrintRatio(contenders, i, 1, "<= 0.8");
 }
 
 void OnePinnedCore(const Options& options, const std::string& root) {
