@@ -20,6 +20,9 @@ namespace {
 // Measured on a 15-core machine: past this many threads, listing and
 // statting do not get faster.
 constexpr unsigned kMaxDefaultJobs = 16;
+// Cold, on a virtual disk, the search went from 0.9 to 0.6 times gdu's time
+// with three times as many listers as processors.
+constexpr unsigned kDiskWorkersPerWorker = 2;
 // How far ahead of the file being filed each step of bringing its name's
 // map slot, entry and list into the cache runs. The files ahead run on into
 // the directory the walk enters next, so that filing its first files does
@@ -101,6 +104,9 @@ CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJ
       m_pRules(CListingRules::For(pDoc->m_searchOptions)),
       m_order(pDoc->m_searchOptions.order) {
     m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
+    // Jobs asked for are the threads the search uses; by default it may put
+    // more listings in flight while the disk is the bound.
+    m_nDiskWorkers = nJobs == 0 ? kDiskWorkersPerWorker * m_nWorkers : 0;
 }
 
 CDriveScan::~CDriveScan() = default;
@@ -148,9 +154,11 @@ int CDriveScan::SearchDrive(const std::string& strRootSpec) {
 int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirectory> native,
                                 bool bDriveRoot) {
     AnsiLower(strSpec);
-    if (!m_pReadAhead)
-        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search,
-                                                    ReadAheadBoundFor(m_nWorkers), m_pRules.get());
+    if (!m_pReadAhead) {
+        m_pReadAhead =
+            std::make_unique<CReadAhead>(m_nWorkers, m_search, ReadAheadBoundFor(m_nWorkers),
+                                         m_pRules.get(), CDiskWorkers{m_nDiskWorkers});
+    }
     std::shared_ptr<CListingJob> root;
     if (native) {
         root = m_pReadAhead->RootJob(std::move(*native), strSpec);

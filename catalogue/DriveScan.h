@@ -77,6 +77,7 @@ private:
     unsigned m_nWorkers;
     std::unique_ptr<const CListingRules> m_pRules;  // null when nothing is left out
     ListOrder m_order;
+    unsigned m_nDiskWorkers;  // listers while the disk is the bound, beyond m_nWorkers
     std::unique_ptr<CReadAhead> m_pReadAhead;  // made with the first directory
     std::size_t m_nDriveCursor = 0;
 };

@@ -6,6 +6,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/os/ThreadSwitches.h"
+
 namespace {
 
 // A worker's listing is usually a few microseconds from done when the walk
@@ -17,6 +19,13 @@ constexpr std::chrono::microseconds kWalkSpin{50};
 // directory waits: with a fixed bound, 47 workers were held most of the time
 // while the walk listed for itself what it reached.
 constexpr std::size_t kListingsPerWorker = 64;
+// How often the walk looks at whether the disk is the bound, from how many
+// listings it looks at at least: warm, almost no listing waits; cold,
+// nearly every one. A worker looks at one listing in kListingsPerLook, at
+// the cost of two system calls.
+constexpr std::chrono::milliseconds kDiskLookInterval{20};
+constexpr std::uint32_t kFewestLookedAt = 4;
+constexpr std::uint32_t kListingsPerLook = 4;
 // The listings the walk gives back at a time: one lock for many.
 constexpr std::size_t kSpentBatch = 64;
 
@@ -39,14 +48,20 @@ CReadAheadBound ReadAheadBoundFor(unsigned nWorkers) {
 }
 
 CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound,
-                       const CListingRules* pRules)
-    : m_walkSearch(walkSearch), m_pRules(pRules), m_nWorkers(nWorkers), m_bound(bound) {
+                       const CListingRules* pRules, CDiskWorkers diskWorkers)
+    : m_walkSearch(walkSearch),
+      m_pRules(pRules),
+      m_nWorkers(nWorkers),
+      m_bound(bound),
+      m_diskWorkers{nWorkers > 0 ? diskWorkers.nWorkers : 0, diskWorkers.blockedShare},
+      m_nextDiskLook(std::chrono::steady_clock::now()) {
     // The workers convert times with the walk's table, made once at the
     // search's start.
-    for (unsigned i = 0; i < nWorkers; ++i)
+    const unsigned nAll = nWorkers + m_diskWorkers.nWorkers;
+    for (unsigned i = 0; i < nAll; ++i)
         m_workerSearches.push_back(std::make_unique<CDirectorySearch>(walkSearch.LocalTime()));
-    m_spent.resize(nWorkers);
-    m_toFree.resize(nWorkers);
+    m_spent.resize(nAll);
+    m_toFree.resize(nAll);
     if (nWorkers > 0)
         m_pool.emplace(nWorkers,
                        [this](std::stop_token stop) { Work(m_nStarted++, std::move(stop)); });
@@ -59,7 +74,39 @@ CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAhe
 }
 
 CReadAhead::~CReadAhead() {
+    m_diskPool.reset();
     m_pool.reset();
+}
+
+void CReadAhead::LookAtTheDisk() {
+    if (m_diskWorkers.nWorkers == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextDiskLook)
+        return;
+    m_nextDiskLook = now + kDiskLookInterval;
+    if (m_nListingsLookedAt.load(std::memory_order_relaxed) < kFewestLookedAt)
+        return;
+    const std::uint32_t nLookedAt = m_nListingsLookedAt.exchange(0, std::memory_order_relaxed);
+    const std::uint32_t nBlocked = m_nListingsBlocked.exchange(0, std::memory_order_relaxed);
+    const bool bBound = static_cast<double>(nBlocked) >=
+                        m_diskWorkers.blockedShare * static_cast<double>(nLookedAt);
+    if (bBound == m_bDiskBoundSeen)
+        return;
+    m_bDiskBoundSeen = bBound;
+    if (bBound && !m_diskPool)
+        StartDiskWorkers();
+    const std::lock_guard lock(m_mutex);
+    m_bDiskBound = bBound;
+    if (bBound)
+        m_workToDo.notify_all();
+}
+
+// Numbered after the workers that started: each has its search and its
+// spent listings' queue.
+void CReadAhead::StartDiskWorkers() {
+    m_diskPool.emplace(m_diskWorkers.nWorkers,
+                       [this](std::stop_token stop) { Work(m_nStarted++, std::move(stop)); });
 }
 
 unsigned CReadAhead::Workers() const {
@@ -76,6 +123,7 @@ std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::s
 }
 
 CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
+    LookAtTheDisk();
     // Usually the listing is ready: a done job is the walk's alone, so it is
     // taken without the lock the workers share.
     if (job->bListed.load(std::memory_order_acquire))
@@ -97,7 +145,13 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     if (!ListedWithin(*job, kWalkSpin)) {
         lock.lock();
         m_bWalkWaiting = true;
-        m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
+        // A walk that waits long looks at the disk meanwhile.
+        while (!m_listed.wait_for(lock, kDiskLookInterval,
+                                  [&] { return job->state == CListingJob::State::done; })) {
+            lock.unlock();
+            LookAtTheDisk();
+            lock.lock();
+        }
         m_bWalkWaiting = false;
         lock.unlock();
     }
@@ -280,9 +334,12 @@ void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
     CDirectorySearch& search = *m_workerSearches[nWorker];
     CDirectoryListing scratch;
     CRecordArena arena;
+    std::uint32_t nListed = 0;
     std::unique_lock lock(m_mutex);
     while (true) {
-        const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
+        const auto mayTake = [&] {
+            return WorkersMayGoOn() && !m_queue.empty() && (nWorker < m_nWorkers || m_bDiskBound);
+        };
         const auto hasWork = [&] { return mayTake() || !m_toFree[nWorker].empty(); };
         if (!hasWork()) {
             ++m_nIdleWorkers;
@@ -308,8 +365,15 @@ void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
                 continue;
             }
             lock.unlock();
+            const bool bLookAt = m_diskWorkers.nWorkers > 0 && ++nListed % kListingsPerLook == 0;
+            const std::uint64_t nSwitchesBefore = bLookAt ? VoluntarySwitchesOfThisThread() : 0;
             auto pResult = std::make_unique<CPreparedListing>(
                 PrepareListing(search, scratch, arena, job, stop, m_pRules));
+            if (bLookAt) {
+                if (VoluntarySwitchesOfThisThread() > nSwitchesBefore)
+                    m_nListingsBlocked.fetch_add(1, std::memory_order_relaxed);
+                m_nListingsLookedAt.fetch_add(1, std::memory_order_relaxed);
+            }
             pResult->nLister = nWorker + 1;
             std::unique_ptr<CRun> run = RunOf(pResult->subdirectories);
             lock.lock();

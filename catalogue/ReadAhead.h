@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -33,6 +34,17 @@ struct CReadAheadBound {
 // more of what they list waits beyond the walk's next directory.
 CReadAheadBound ReadAheadBoundFor(unsigned nWorkers);
 
+// Workers beyond the processors' that list only while the disk is the bound:
+// while every listing waits for the disk the processors stand idle, and
+// more listings in flight keep the disk busier. They start the first time
+// the disk is found to be the bound: when at least blockedShare of the
+// listings looked at had their worker wait (for the disk: a worker takes no
+// lock while it lists).
+struct CDiskWorkers {
+    unsigned nWorkers = 0;
+    double blockedShare = 0.5;
+};
+
 // Lists and prepares directories ahead of the walk on worker threads, so that
 // when the walk enters a directory its listing is usually ready. The walk
 // asks for each directory's listing in its own order (Take); workers take
@@ -49,7 +61,7 @@ public:
     // walkSearch lists on the walk's thread. pRules: what the listings leave
     // out (none: nothing), read by every thread; it outlives the read-ahead.
     CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {},
-               const CListingRules* pRules = nullptr);
+               const CListingRules* pRules = nullptr, CDiskWorkers diskWorkers = {});
     ~CReadAhead();
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
@@ -100,6 +112,10 @@ private:
     };
 
     void Work(unsigned nWorker, std::stop_token stop);
+    // On the walk's thread, at most every few milliseconds: whether the
+    // disk is the bound, and the disk workers let list or held accordingly.
+    void LookAtTheDisk();
+    void StartDiskWorkers();
     // Keeps a spent listing, or the holder a worker made for it, for its
     // lister to free.
     template <typename Spent>
@@ -147,5 +163,17 @@ private:
     std::atomic<std::size_t> m_nWaitingBytes = 0;
     std::atomic<bool> m_bHeld = false;  // workers wait: too much is waiting
     bool m_bWalkWaiting = false;
-    std::optional<CWorkerPool> m_pool;  // last: its workers go first
+    bool m_bDiskBound = false;  // the disk workers may list
+
+    // Listings whose worker was looked at for waiting, and those in which it
+    // waited, since the walk last looked at the disk.
+    std::atomic<std::uint32_t> m_nListingsLookedAt = 0;
+    std::atomic<std::uint32_t> m_nListingsBlocked = 0;
+    // The walk's own, for looking at the disk.
+    const CDiskWorkers m_diskWorkers;
+    std::chrono::steady_clock::time_point m_nextDiskLook;
+    bool m_bDiskBoundSeen = false;
+
+    std::optional<CWorkerPool> m_pool;      // last: their workers go first
+    std::optional<CWorkerPool> m_diskPool;  // made when the disk is first the bound
 };
