@@ -426,9 +426,9 @@ void Scaling(const Options& options, const std::string& workDir) {
 void MeasureLocalTimeTable() {
     const auto measure = [](const char* what) {
         const auto start = Clock::now();
-        const std::shared_ptr<const CLocalTimeTable> table = CLocalTimeTable::ForCurrentZone();
+        const CLocalTimeTable table = CLocalTimeTable::ForCurrentZone();
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        std::printf("  %-34s %.1f ms  (%zu changes; target < 20 ms)\n", what, ms, table->Changes());
+        std::printf("  %-34s %.1f ms  (%zu changes; target < 20 ms)\n", what, ms, table.Changes());
     };
     const char* zone = std::getenv("TZ");
     const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;

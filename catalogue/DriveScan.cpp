@@ -101,6 +101,9 @@ private:
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
     : m_pDoc(pDoc),
       m_pProgress(pProgress),
+      m_localTime(CLocalTimeTable::ForCurrentZone()),
+      m_search(m_localTime),
+
       m_pRules(CListingRules::For(pDoc->m_searchOptions)),
       m_order(pDoc->m_searchOptions.order) {
     m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
@@ -116,7 +119,7 @@ bool CDriveScan::ScanAndCollate() {
     // The workers and what they kept, and the directories entered, go
     // before the collation needs memory: the walk is over.
     m_pReadAhead.reset();
-    m_search = CDirectorySearch(m_search.LocalTime());
+    m_search = CDirectorySearch(m_localTime);
     GiveBackFreeMemory();
     if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");

@@ -7,6 +7,7 @@
 
 #include "catalogue/ListOrder.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/LocalTimeTable.h"
 
 class CListingRules;
 class CReadAhead;
@@ -72,8 +73,9 @@ private:
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
-    CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered; its
-                                 // time zone, read as the search starts, is the workers' too
+    // The time zone as the search starts, for the walk's search and the workers'.
+    const CLocalTimeTable m_localTime;
+    CDirectorySearch m_search;  // the walk's: opens roots, marks what is entered
     unsigned m_nWorkers;
     std::unique_ptr<const CListingRules> m_pRules;  // null when nothing is left out
     ListOrder m_order;

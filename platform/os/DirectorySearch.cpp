@@ -117,10 +117,14 @@ void CDirectoryListing::Clear() {
     m_device = 0;
 }
 
-CDirectorySearch::CDirectorySearch() : CDirectorySearch(CLocalTimeTable::ForCurrentZone()) {}
+CDirectorySearch::CDirectorySearch()
+    : m_pOwnLocalTime(std::make_unique<const CLocalTimeTable>(CLocalTimeTable::ForCurrentZone())),
+      m_pLocalTime(m_pOwnLocalTime.get()),
+      m_euid(::geteuid()),
+      m_groups(UserGroups()) {}
 
-CDirectorySearch::CDirectorySearch(std::shared_ptr<const CLocalTimeTable> localTime)
-    : m_pLocalTime(std::move(localTime)), m_euid(::geteuid()), m_groups(UserGroups()) {}
+CDirectorySearch::CDirectorySearch(const CLocalTimeTable& localTime)
+    : m_pLocalTime(&localTime), m_euid(::geteuid()), m_groups(UserGroups()) {}
 
 std::optional<CNativeDirectory> CDirectorySearch::OpenRoot(const std::string& rootPath) {
     // The real path, so that every path built below it is free of symbolic links.

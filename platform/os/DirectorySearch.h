@@ -47,12 +47,14 @@ private:
 // enters no directory twice in the same search.
 class CDirectorySearch {
 public:
-    // Converts times in the zone that stands now (CLocalTimeTable::ForCurrentZone).
+    // Converts times in the zone that stands now, with a table of its own
+    // (CLocalTimeTable::ForCurrentZone).
     CDirectorySearch();
-    // Converts times with localTime: the searches of one search's threads share one.
-    explicit CDirectorySearch(std::shared_ptr<const CLocalTimeTable> localTime);
+    // Converts times with localTime, which must outlive the search: the
+    // searches of one search's threads share one.
+    explicit CDirectorySearch(const CLocalTimeTable& localTime);
 
-    const std::shared_ptr<const CLocalTimeTable>& LocalTime() const { return m_pLocalTime; }
+    const CLocalTimeTable& LocalTime() const { return *m_pLocalTime; }
 
     // The root of a drive, by its real path (rootPath with its symbolic links
     // resolved, so that no path built below it goes through one), or nothing
@@ -91,7 +93,8 @@ private:
     Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
                        CDirectoryListing& out, const std::stop_token& stop);
 
-    std::shared_ptr<const CLocalTimeTable> m_pLocalTime;  // shared, read-only
+    std::unique_ptr<const CLocalTimeTable> m_pOwnLocalTime;  // when not shared
+    const CLocalTimeTable* m_pLocalTime;                     // read-only
     CDirectoryKeySet m_entered;
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted

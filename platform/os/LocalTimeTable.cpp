@@ -78,20 +78,20 @@ CLocalTimeTable::CClock CLocalTimeTable::ClockAt(std::int64_t moment) {
     return {static_cast<std::int32_t>(localSeconds - moment), bLeapSecond};
 }
 
-std::shared_ptr<const CLocalTimeTable> CLocalTimeTable::ForCurrentZone() {
+CLocalTimeTable CLocalTimeTable::ForCurrentZone() {
     ::tzset();
-    const std::shared_ptr<CLocalTimeTable> table(new CLocalTimeTable);
-    table->m_starts.reserve(kUsualChanges);
-    table->m_clocks.reserve(kUsualChanges);
+    CLocalTimeTable table;
+    table.m_starts.reserve(kUsualChanges);
+    table.m_clocks.reserve(kUsualChanges);
     std::int64_t probed = kFirstConverted;
-    table->m_starts.push_back(probed);
-    table->m_clocks.push_back(ClockAt(probed));
+    table.m_starts.push_back(probed);
+    table.m_clocks.push_back(ClockAt(probed));
     while (probed < kLastConverted) {
         const std::int64_t next = std::min(probed + kProbeStep, kLastConverted);
-        table->AddChangesUpTo(next, ClockAt(next), probed);
+        table.AddChangesUpTo(next, ClockAt(next), probed);
         probed = next;
     }
-    table->IndexDays();
+    table.IndexDays();
     return table;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/os/PackedTime.h"
@@ -17,7 +16,7 @@ public:
     // Reads the zone as it stands now (tzset: a changed TZ or /etc/localtime
     // is seen) and probes localtime_r for its changes. Call it where no other
     // thread of the program converts times with the C library.
-    static std::shared_ptr<const CLocalTimeTable> ForCurrentZone();
+    static CLocalTimeTable ForCurrentZone();
 
     // The packed words of a moment (seconds since the epoch), exactly as
     // localtime_r gives them in the zone the table was made for, held to

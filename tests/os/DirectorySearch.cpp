@@ -55,7 +55,7 @@ TEST(DirectorySearch, FillsTheIdentityOfEachEntry) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->inode, st.st_ino);
     EXPECT_EQ(file->mtimeNs, 1'000'000'000'123'456'789);
-    const CPackedTime packed = CLocalTimeTable::ForCurrentZone()->Pack(1'000'000'000);
+    const CPackedTime packed = CLocalTimeTable::ForCurrentZone().Pack(1'000'000'000);
     EXPECT_EQ(file->time, packed.time);
     EXPECT_EQ(file->date, packed.date);
 }
@@ -216,7 +216,7 @@ TEST(DirectorySearch, PutsDotEntriesFirstExceptAtADrivesRoot) {
     CDirectoryListing listing;
     ASSERT_TRUE(ListOnce(tree.Path("sub"), false, listing));
     ASSERT_EQ(listing.Entries().size(), 4u);
-    const CPackedTime own = CLocalTimeTable::ForCurrentZone()->Pack(1'234'567'890);
+    const CPackedTime own = CLocalTimeTable::ForCurrentZone().Pack(1'234'567'890);
     struct stat self;
     struct stat parent;
     ASSERT_SYS_OK(::stat(tree.Path("sub").c_str(), &self));

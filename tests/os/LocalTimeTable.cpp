@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,7 +47,7 @@ protected:
         } else {
             ::unsetenv("TZ");
         }
-        m_table = CLocalTimeTable::ForCurrentZone();
+        m_table.emplace(CLocalTimeTable::ForCurrentZone());
     }
 
     CPackedTime PackLocalTime(std::int64_t moment) const { return m_table->Pack(moment); }
@@ -56,7 +55,7 @@ protected:
 private:
     bool m_savedOnce = false;
     std::optional<std::string> m_saved;
-    std::shared_ptr<const CLocalTimeTable> m_table;
+    std::optional<CLocalTimeTable> m_table;
 };
 
 std::int64_t UniversalTime(int year, int month, int day, int hour, int minute, int second) {
