@@ -21,10 +21,12 @@ constexpr std::chrono::microseconds kWalkSpin{50};
 constexpr std::size_t kListingsPerWorker = 64;
 // How often the walk looks at whether the disk is the bound, from how many
 // listings it looks at at least: warm, almost no listing waits; cold,
-// nearly every one. A worker looks at one listing in kListingsPerLook, at
-// the cost of two system calls.
+// nearly every one. A worker looks at its first listings, then at one in
+// kListingsPerLook, at the cost of two system calls each; the walk at its
+// own until the disk is found to be the bound, so that the first
+// directories, which a cold walk waits longest for, already decide.
 constexpr std::chrono::milliseconds kDiskLookInterval{20};
-constexpr std::uint32_t kFewestLookedAt = 4;
+constexpr std::uint32_t kFewestLookedAt = 2;
 constexpr std::uint32_t kListingsPerLook = 4;
 // The listings the walk gives back at a time: one lock for many.
 constexpr std::size_t kSpentBatch = 64;
@@ -102,6 +104,22 @@ void CReadAhead::LookAtTheDisk() {
         m_workToDo.notify_all();
 }
 
+// Lists job; when bLookAt, notes whether the thread waited meanwhile.
+CPreparedListing CReadAhead::PrepareNoting(bool bLookAt, CDirectorySearch& search,
+                                           CDirectoryListing& scratch, CRecordArena& arena,
+                                           const std::shared_ptr<CListingJob>& job,
+                                           std::stop_token stop) {
+    const std::uint64_t nSwitchesBefore = bLookAt ? VoluntarySwitchesOfThisThread() : 0;
+    CPreparedListing listing =
+        PrepareListing(search, scratch, arena, job, std::move(stop), m_pRules);
+    if (bLookAt) {
+        if (VoluntarySwitchesOfThisThread() > nSwitchesBefore)
+            m_nListingsBlocked.fetch_add(1, std::memory_order_relaxed);
+        m_nListingsLookedAt.fetch_add(1, std::memory_order_relaxed);
+    }
+    return listing;
+}
+
 // Numbered after the workers that started: each has its search and its
 // spent listings' queue.
 void CReadAhead::StartDiskWorkers() {
@@ -132,8 +150,8 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
         job->state = CListingJob::State::listing;
         lock.unlock();
-        CPreparedListing listing =
-            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {}, m_pRules);
+        CPreparedListing listing = PrepareNoting(m_diskWorkers.nWorkers > 0 && !m_bDiskBoundSeen,
+                                                 m_walkSearch, m_walkScratch, m_walkArena, job, {});
         std::unique_ptr<CRun> run = RunOf(listing.subdirectories);
         lock.lock();
         job->state = CListingJob::State::taken;
@@ -365,15 +383,11 @@ void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
                 continue;
             }
             lock.unlock();
-            const bool bLookAt = m_diskWorkers.nWorkers > 0 && ++nListed % kListingsPerLook == 0;
-            const std::uint64_t nSwitchesBefore = bLookAt ? VoluntarySwitchesOfThisThread() : 0;
+            const bool bLookAt = m_diskWorkers.nWorkers > 0 &&
+                                 (nListed < kListingsPerLook || nListed % kListingsPerLook == 0);
+            ++nListed;
             auto pResult = std::make_unique<CPreparedListing>(
-                PrepareListing(search, scratch, arena, job, stop, m_pRules));
-            if (bLookAt) {
-                if (VoluntarySwitchesOfThisThread() > nSwitchesBefore)
-                    m_nListingsBlocked.fetch_add(1, std::memory_order_relaxed);
-                m_nListingsLookedAt.fetch_add(1, std::memory_order_relaxed);
-            }
+                PrepareNoting(bLookAt, search, scratch, arena, job, stop));
             pResult->nLister = nWorker + 1;
             std::unique_ptr<CRun> run = RunOf(pResult->subdirectories);
             lock.lock();

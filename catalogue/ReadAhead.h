@@ -116,6 +116,9 @@ private:
     // disk is the bound, and the disk workers let list or held accordingly.
     void LookAtTheDisk();
     void StartDiskWorkers();
+    CPreparedListing PrepareNoting(bool bLookAt, CDirectorySearch& search,
+                                   CDirectoryListing& scratch, CRecordArena& arena,
+                                   const std::shared_ptr<CListingJob>& job, std::stop_token stop);
     // Keeps a spent listing, or the holder a worker made for it, for its
     // lister to free.
     template <typename Spent>
