@@ -374,15 +374,14 @@ void Filters(const Options& options, const std::string& root, const std::string&
         return argv;
     };
     std::vector<Contender> contenders;
-    contenders.push_back({"report, no filter", report(options.report, {}), {}, {}, {}, false});
-    contenders.push_back(
-        {"report, the five left out", report(options.report, excluded), {}, {}, {}, false});
-    contenders.push_back(
-        {"report, and --min-size 1", report(options.report, withMinimum), {}, {}, {}, false});
+    contenders.emplace_back("report, no filter", report(options.report, {}));
+    contenders.emplace_back("report, the five left out", report(options.report, excluded));
+    contenders.emplace_back("report, and --min-size 1", report(options.report, withMinimum));
     if (!options.before.empty())
-        contenders.push_back({"before, no filter", report(options.before, {}), {}, {}, {}, false});
-    std::printf("\nfilters, warm cache, all processors, the tree and %s, %d alternating rounds:\n",
-                excludable.c_str(), options.nRounds);
+        contenders.emplace_back("before, no filter", report(options.before, {}));
+    std::printf(
+        "\nfilters, warm cache, all processors, the tree and %s, %d alternating rounds%s:\n",
+        excludable.c_str(), options.nRounds, Conditions(options).c_str());
     RunAlternating(contenders, options.nRounds, false);
     PrintContenders(contenders);
     PrintRatio(contenders, 1, 0, "< 1: less is read");

@@ -103,7 +103,6 @@ CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJ
       m_pProgress(pProgress),
       m_localTime(CLocalTimeTable::ForCurrentZone()),
       m_search(m_localTime),
-
       m_pRules(CListingRules::For(pDoc->m_searchOptions)),
       m_order(pDoc->m_searchOptions.order) {
     m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
