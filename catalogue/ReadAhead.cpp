@@ -147,33 +147,41 @@ CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
     if (job->bListed.load(std::memory_order_acquire))
         return TakeDone(*job);
     std::unique_lock lock(m_mutex);
-    if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
-        job->state = CListingJob::State::listing;
+    while (true) {
+        if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
+            job->state = CListingJob::State::listing;
+            lock.unlock();
+            CPreparedListing listing =
+                PrepareNoting(m_diskWorkers.nWorkers > 0 && !m_bDiskBoundSeen, m_walkSearch,
+                              m_walkScratch, m_walkArena, job, {});
+            std::unique_ptr<CRun> run = RunOf(listing.subdirectories);
+            lock.lock();
+            job->state = CListingJob::State::taken;
+            Queue(std::move(run));
+            return listing;
+        }
+        // A worker is listing it, or finds it met elsewhere and skips it.
         lock.unlock();
-        CPreparedListing listing = PrepareNoting(m_diskWorkers.nWorkers > 0 && !m_bDiskBoundSeen,
-                                                 m_walkSearch, m_walkScratch, m_walkArena, job, {});
-        std::unique_ptr<CRun> run = RunOf(listing.subdirectories);
-        lock.lock();
-        job->state = CListingJob::State::taken;
-        Queue(std::move(run));
-        return listing;
-    }
-    // A worker is listing it.
-    lock.unlock();
-    if (!ListedWithin(*job, kWalkSpin)) {
+        if (ListedWithin(*job, kWalkSpin))
+            return TakeDone(*job);
         lock.lock();
         m_bWalkWaiting = true;
+        const auto settled = [&] {
+            return job->state == CListingJob::State::done ||
+                   job->state == CListingJob::State::skipped;
+        };
         // A walk that waits long looks at the disk meanwhile.
-        while (!m_listed.wait_for(lock, kDiskLookInterval,
-                                  [&] { return job->state == CListingJob::State::done; })) {
+        while (!m_listed.wait_for(lock, kDiskLookInterval, settled)) {
             lock.unlock();
             LookAtTheDisk();
             lock.lock();
         }
         m_bWalkWaiting = false;
-        lock.unlock();
+        if (job->state == CListingJob::State::done) {
+            lock.unlock();
+            return TakeDone(*job);
+        }
     }
-    return TakeDone(*job);
 }
 
 const CPreparedListing* CReadAhead::Ready(const CListingJob& job) const {
@@ -290,18 +298,43 @@ void CReadAhead::ResumeLocked() {
 
 std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
     while (!m_queue.empty()) {
-        std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
-        CRun& run = *m_queue.back();
-        std::shared_ptr<CListingJob> job = run.jobs[run.nNext++];
+        CRun& run = *m_queue.front();
+        // The run gives its job up: the listing it came from holds it too.
+        std::shared_ptr<CListingJob> job = std::move(run.jobs[run.nNext++]);
         if (run.nNext == run.jobs.size()) {
+            std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
             m_queue.pop_back();
         } else {
-            std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
+            SiftFirstRunDown();
         }
         if (job->state == CListingJob::State::queued)
             return job;
     }
     return nullptr;
+}
+
+// The first run's next job has moved on: the run goes down the heap only as
+// far as it must, mostly not at all, since its next job is the sibling of
+// the one taken. (Popping and pushing it again costs two climbs of the heap,
+// each comparison a walk up the jobs' parents, all under the lock.)
+void CReadAhead::SiftFirstRunDown() {
+    const std::size_t n = m_queue.size();
+    for (std::size_t i = 0;;) {
+        std::size_t first = i;
+        for (const std::size_t child : {2 * i + 1, 2 * i + 2}) {
+            if (child < n && RunLater{}(m_queue[first], m_queue[child]))
+                first = child;
+        }
+        if (first == i)
+            return;
+        std::swap(m_queue[i], m_queue[first]);
+        i = first;
+    }
+}
+
+bool CReadAhead::FirstSeen(const CListingJob& job) {
+    const std::lock_guard lock(m_seenMutex);
+    return m_seen.Insert({job.native.device, job.native.inode});
 }
 
 // Made before the lock is taken, as is all memory a listing needs handed
@@ -378,11 +411,15 @@ void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
             // A directory met twice (a bind mount, a tree changed meanwhile)
             // is listed once ahead; the walk lists the other itself if it
             // enters it.
-            if (!m_seen.Insert({job->native.device, job->native.inode})) {
-                job->state = CListingJob::State::skipped;
+            lock.unlock();
+            if (!FirstSeen(*job)) {
+                lock.lock();
+                if (job->state == CListingJob::State::listing)
+                    job->state = CListingJob::State::skipped;  // unless abandoned meanwhile
+                if (m_bWalkWaiting)
+                    m_listed.notify_one();
                 continue;
             }
-            lock.unlock();
             const bool bLookAt = m_diskWorkers.nWorkers > 0 &&
                                  (nListed < kListingsPerLook || nListed % kListingsPerLook == 0);
             ++nListed;

@@ -133,6 +133,9 @@ private:
     bool MayResume() const;
     void ResumeLocked();
     std::shared_ptr<CListingJob> NextQueued();
+    void SiftFirstRunDown();
+    // False when a worker has listed the job's directory already.
+    bool FirstSeen(const CListingJob& job);
     void Finish(const std::shared_ptr<CListingJob>& job, std::unique_ptr<CPreparedListing> pResult,
                 std::unique_ptr<CRun> run);
     void Fail(const std::shared_ptr<CListingJob>& job, std::exception_ptr failure);
@@ -157,9 +160,12 @@ private:
     std::condition_variable_any m_workToDo;      // workers wait here
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
-    CDirectoryKeySet m_seen;                     // what workers listed
-    std::vector<std::vector<CSpent>> m_toFree;   // handed over by the walk, for each worker
-    unsigned m_nIdleWorkers = 0;                 // waiting in m_workToDo
+    // What workers listed, under a lock of its own: an insertion is a cache
+    // miss or two, and now and then a rehash.
+    std::mutex m_seenMutex;
+    CDirectoryKeySet m_seen;
+    std::vector<std::vector<CSpent>> m_toFree;  // handed over by the walk, for each worker
+    unsigned m_nIdleWorkers = 0;                // waiting in m_workToDo
     // Listings done and not yet taken, and their memory: the walk takes a
     // done listing without the lock, so these change outside it too.
     std::atomic<std::size_t> m_nWaiting = 0;
