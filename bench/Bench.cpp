@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@
 #include "catalogue/Search.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/LocalTimeTable.h"
 #include "platform/os/WorkerPool.h"
 
 namespace {
@@ -56,12 +59,14 @@ struct Options {
     CCompareSettings compare;
     bool bFoldersOnly = false;
     std::string systemTree = "/usr";  // a real tree for the copied folders; empty for none
+    std::string treeDates;  // what the measured tree's dates are, for each figure's heading
 };
 
 [[noreturn]] void Usage() {
     std::cerr
-        << "usage: veltrane-bench [--files N] [--dirs N] [--tree DIR] [--keep] [--rounds N]\n"
-           "                      [--cold-rounds N] [--report PATH] [--before PATH] [--pin CPU]\n"
+        << "usage: veltrane-bench [--files N] [--dirs N] [--uniform-dates] [--tree DIR] [--keep]\n"
+           "                      [--rounds N]"
+           " [--cold-rounds N] [--report PATH] [--before PATH] [--pin CPU]\n"
            "                      [--scaling] [--sweep] [--no-window] [--engine-only]\n"
            "                      [--content-mib N] [--compare-jobs N] [--folders-only]\n"
            "                      [--system-tree DIR]\n"
@@ -88,6 +93,8 @@ Options ParseOptions(int argc, char** argv) {
             options.shape.nDirectories = std::stoul(value());
         } else if (arg == "--tree") {
             options.tree = value();
+        } else if (arg == "--uniform-dates") {
+            options.shape.bUniformDates = true;
         } else if (arg == "--keep") {
             options.bKeep = true;
         } else if (arg == "--rounds") {
@@ -145,13 +152,52 @@ Options ParseOptions(int argc, char** argv) {
 // One contender of an alternating run: a program, the processors it runs on,
 // and its figures over the rounds.
 struct Contender {
+    Contender(std::string name_, std::vector<std::string> argv_, std::vector<int> cpus_ = {})
+        : name(std::move(name_)), argv(std::move(argv_)), cpus(std::move(cpus_)) {}
+
     std::string name;
     std::vector<std::string> argv;
     std::vector<int> cpus;
     CSamples seconds;
     CSamples peakMiB;
+    CSamples contextSwitches;
     bool bFailed = false;
 };
+
+// ", spread dates (1995-2025), load 2.10 2.50 2.71": which tree a figure is
+// from and how busy the machine was as its rounds began.
+std::string Conditions(const Options& options) {
+    return ", " + options.treeDates + ", load " + LoadAverage();
+}
+
+// The futex calls of each contender, the median of three runs in turn,
+// beside each other: the calls made waiting for a lock are what other
+// threads' work costs a process. The report's beside the earlier one's, when
+// there is one.
+void PrintFutexCalls(const std::vector<Contender>& contenders) {
+    std::printf(
+        "  futex calls (perf stat -e syscalls:sys_enter_futex, median of 3 runs in turn):\n");
+    std::vector<CSamples> calls(contenders.size());
+    for (int run = 0; run < 3; ++run) {
+        for (std::size_t i = 0; i < contenders.size(); ++i) {
+            const std::optional<long long> count =
+                CountFutexCalls(contenders[i].argv, contenders[i].cpus);
+            if (!count) {
+                std::printf("  futex: not measured\n");
+                return;
+            }
+            calls[i].Add(static_cast<double>(*count));
+        }
+    }
+    for (std::size_t i = 0; i < contenders.size(); ++i)
+        std::printf("    %-32s %10.0f\n", contenders[i].name.c_str(), calls[i].Median());
+    for (std::size_t i = 1; i < contenders.size(); ++i) {
+        if (contenders[i].name == "before" && calls[0].Median() > 0) {
+            std::printf("    %-32s 1/%.1f  (target at most 1/10)\n", "report / before",
+                        calls[i].Median() / calls[0].Median());
+        }
+    }
+}
 
 // Runs every contender once a round, in turn, nRounds rounds; with bCold the
 // caches are dropped before each run. False when they cannot be dropped.
@@ -167,6 +213,7 @@ bool RunAlternating(std::vector<Contender>& contenders, int nRounds, bool bCold)
             }
             contender.seconds.Add(figures.seconds);
             contender.peakMiB.Add(figures.peakMiB);
+            contender.contextSwitches.Add(static_cast<double>(figures.nContextSwitches));
         }
     }
     return true;
@@ -178,8 +225,9 @@ void PrintContenders(const std::vector<Contender>& contenders) {
             std::printf("  %-34s failed to run\n", contender.name.c_str());
             continue;
         }
-        std::printf("  %-34s %-26s peak %s\n", contender.name.c_str(),
-                    contender.seconds.Text("s").c_str(), contender.peakMiB.Text("MiB", 0).c_str());
+        std::printf("  %-34s %-26s peak %-20s switches %.0f\n", contender.name.c_str(),
+                    contender.seconds.Text("s").c_str(), contender.peakMiB.Text("MiB", 0).c_str(),
+                    contender.contextSwitches.Median());
     }
 }
 
@@ -215,44 +263,58 @@ std::vector<std::string> Walk(unsigned nThreads, const std::string& root) {
 void AllCores(const Options& options, const std::string& root, bool bGdu, bool bCold) {
     const unsigned nCpus = UsableProcessors();
     std::vector<Contender> contenders;
-    contenders.push_back({"report", Report(options, root), {}, {}, {}, false});
-    contenders.push_back({"gdu -n -p -x -H -s", Gdu(root), {}, {}, {}, false});
-    contenders.push_back({"limit walk (" + std::to_string(nCpus) + " threads)",
-                          Walk(nCpus, root),
-                          {},
-                          {},
-                          {},
-                          false});
+    contenders.emplace_back("report", Report(options, root));
+    contenders.emplace_back("gdu -n -p -x -H -s", Gdu(root));
+    contenders.emplace_back("limit walk (" + std::to_string(nCpus) + " threads)",
+                            Walk(nCpus, root));
     if (!options.before.empty())
-        contenders.push_back({"before", {options.before, root}, {}, {}, {}, false});
+        contenders.emplace_back("before", std::vector<std::string>{options.before, root});
     if (!bGdu)
         contenders.erase(contenders.begin() + 1);
+    // Cold, the disk is the bound: more listings in flight than processors.
+    const std::size_t nFirstMore = contenders.size();
+    if (bCold && options.bSweep) {
+        for (unsigned times : {2u, 3u}) {
+            const std::string jobs = std::to_string(times * nCpus);
+            contenders.emplace_back("report --jobs " + jobs,
+                                    Report(options, root, {"--jobs", jobs}));
+        }
+        contenders.emplace_back("limit walk (" + std::to_string(3 * nCpus) + " threads)",
+                                Walk(3 * nCpus, root));
+    }
     const int nRounds = bCold ? options.nColdRounds : options.nRounds;
-    std::printf("\n%s, all %u processors, %d alternating rounds:\n",
-                bCold ? "cold cache (dropped before each run)" : "warm cache", nCpus, nRounds);
+    std::printf("\n%s, all %u processors, %d alternating rounds%s:\n",
+                bCold ? "cold cache (dropped before each run)" : "warm cache", nCpus, nRounds,
+                Conditions(options).c_str());
     if (!RunAlternating(contenders, nRounds, bCold)) {
         std::printf("  cold: not measured (the caches cannot be dropped here)\n");
         return;
     }
     PrintContenders(contenders);
+    if (!bCold)
+        PrintFutexCalls(contenders);
     const std::size_t limit = bGdu ? 2 : 1;
     if (bGdu)
-        PrintRatio(contenders, 0, 1, bCold ? "<= 0.8" : "<= 0.6");
+        PrintRatio(contenders, 0, 1, bCold ? "<= 0.8" : "<= 0.5");
     PrintRatio(contenders, 0, limit, bCold ? "-" : "<= 1.8");
-    if (!options.before.empty() && bGdu)
-        PrintRatio(contenders, limit + 1, 1, "-");
+    if (!options.before.empty()) {
+        if (bGdu)
+            PrintRatio(contenders, limit + 1, 1, "-");
+        PrintRatio(contenders, 0, limit + 1, "-");
+    }
+    for (std::size_t i = nFirstMore; bGdu && i + 1 < contenders.size(); ++i)
+        PrintRatio(contenders, i, 1, "<= 0.8");
 }
 
 void OnePinnedCore(const Options& options, const std::string& root) {
     const std::vector<int> cpu{options.nPinnedCpu};
     std::vector<Contender> contenders;
-    contenders.push_back(
-        {"report --jobs 1", Report(options, root, {"--jobs", "1"}), cpu, {}, {}, false});
-    contenders.push_back({"bare walk (1 thread)", Walk(1, root), cpu, {}, {}, false});
+    contenders.emplace_back("report --jobs 1", Report(options, root, {"--jobs", "1"}), cpu);
+    contenders.emplace_back("bare walk (1 thread)", Walk(1, root), cpu);
     if (!options.before.empty())
-        contenders.push_back({"before", {options.before, root}, cpu, {}, {}, false});
-    std::printf("\none pinned core (cpu %d), warm cache, %d alternating rounds:\n",
-                options.nPinnedCpu, options.nRounds);
+        contenders.emplace_back("before", std::vector<std::string>{options.before, root}, cpu);
+    std::printf("\none pinned core (cpu %d), warm cache, %d alternating rounds%s:\n",
+                options.nPinnedCpu, options.nRounds, Conditions(options).c_str());
     RunAlternating(contenders, options.nRounds, false);
     PrintContenders(contenders);
     PrintRatio(contenders, 0, 1, "<= 1.15");
@@ -263,10 +325,10 @@ void OnePinnedCore(const Options& options, const std::string& root) {
 void TwoCores(const Options& options, const std::string& root) {
     const std::vector<int> cpus{0, 1};
     std::vector<Contender> contenders;
-    contenders.push_back({"report (default jobs)", Report(options, root), cpus, {}, {}, false});
-    contenders.push_back(
-        {"report --jobs 1", Report(options, root, {"--jobs", "1"}), cpus, {}, {}, false});
-    std::printf("\ntwo cores (cpus 0,1), warm cache, %d alternating rounds:\n", options.nRounds);
+    contenders.emplace_back("report (default jobs)", Report(options, root), cpus);
+    contenders.emplace_back("report --jobs 1", Report(options, root, {"--jobs", "1"}), cpus);
+    std::printf("\ntwo cores (cpus 0,1), warm cache, %d alternating rounds%s:\n", options.nRounds,
+                Conditions(options).c_str());
     RunAlternating(contenders, options.nRounds, false);
     PrintContenders(contenders);
     PrintRatio(contenders, 0, 1, "<= 1.0");
@@ -286,14 +348,11 @@ void Sweep(const Options& options, const std::string& root) {
     }
     std::vector<Contender> contenders;
     for (unsigned jobs : sweep) {
-        contenders.push_back({"report --jobs " + std::to_string(jobs),
-                              Report(options, root, {"--jobs", std::to_string(jobs)}),
-                              {},
-                              {},
-                              {},
-                              false});
+        contenders.emplace_back("report --jobs " + std::to_string(jobs),
+                                Report(options, root, {"--jobs", std::to_string(jobs)}));
     }
-    std::printf("\njobs sweep, warm cache, %d alternating rounds:\n", options.nRounds);
+    std::printf("\njobs sweep, warm cache, %d alternating rounds%s:\n", options.nRounds,
+                Conditions(options).c_str());
     RunAlternating(contenders, options.nRounds, false);
     PrintContenders(contenders);
 }
@@ -315,15 +374,14 @@ void Filters(const Options& options, const std::string& root, const std::string&
         return argv;
     };
     std::vector<Contender> contenders;
-    contenders.push_back({"report, no filter", report(options.report, {}), {}, {}, {}, false});
-    contenders.push_back(
-        {"report, the five left out", report(options.report, excluded), {}, {}, {}, false});
-    contenders.push_back(
-        {"report, and --min-size 1", report(options.report, withMinimum), {}, {}, {}, false});
+    contenders.emplace_back("report, no filter", report(options.report, {}));
+    contenders.emplace_back("report, the five left out", report(options.report, excluded));
+    contenders.emplace_back("report, and --min-size 1", report(options.report, withMinimum));
     if (!options.before.empty())
-        contenders.push_back({"before, no filter", report(options.before, {}), {}, {}, {}, false});
-    std::printf("\nfilters, warm cache, all processors, the tree and %s, %d alternating rounds:\n",
-                excludable.c_str(), options.nRounds);
+        contenders.emplace_back("before, no filter", report(options.before, {}));
+    std::printf(
+        "\nfilters, warm cache, all processors, the tree and %s, %d alternating rounds%s:\n",
+        excludable.c_str(), options.nRounds, Conditions(options).c_str());
     RunAlternating(contenders, options.nRounds, false);
     PrintContenders(contenders);
     PrintRatio(contenders, 1, 0, "< 1: less is read");
@@ -345,12 +403,13 @@ std::string ExcludableTree(const Options& options, const std::string& root) {
 
 // Peak memory of the report over trees from 125,000 to 2,000,000 files.
 void Scaling(const Options& options, const std::string& workDir) {
-    std::printf("\nmemory of the report by tree size (20 files a directory):\n");
+    std::printf("\nmemory of the report by tree size (20 files a directory, %s dates):\n",
+                options.shape.bUniformDates ? "uniform" : "spread");
     for (std::size_t nFiles : {125'000u, 250'000u, 500'000u, 1'000'000u, 2'000'000u}) {
         const std::string root = workDir + "/scaling-" + std::to_string(nFiles);
         std::filesystem::create_directory(root);
-        GenerateTree(root, TreeShape{nFiles, nFiles / 20, 0.30});
-        std::vector<Contender> contenders{{"report", Report(options, root), {}, {}, {}, false}};
+        GenerateTree(root, TreeShape{nFiles, nFiles / 20, 0.30, options.shape.bUniformDates});
+        std::vector<Contender> contenders{Contender("report", Report(options, root))};
         RunAlternating(contenders, 2, false);
         const double mib = contenders[0].peakMiB.Max();
         std::printf("  %9zu files  peak %7.1f MiB  %6.1f bytes per file  (%.3f s)\n", nFiles, mib,
@@ -359,6 +418,28 @@ void Scaling(const Options& options, const std::string& workDir) {
         std::fflush(stdout);
         std::filesystem::remove_all(root);
     }
+}
+
+// What each search's start costs to read the time zone: in the zone this
+// process runs in, and in one with daylight saving time since before 1980.
+void MeasureLocalTimeTable() {
+    const auto measure = [](const char* what) {
+        const auto start = Clock::now();
+        const CLocalTimeTable table = CLocalTimeTable::ForCurrentZone();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf("  %-34s %.1f ms  (%zu changes; target < 20 ms)\n", what, ms, table.Changes());
+    };
+    const char* zone = std::getenv("TZ");
+    const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+    measure("local time table, this zone");
+    ::setenv("TZ", "Europe/Berlin", 1);
+    measure("  in Europe/Berlin");
+    if (saved) {
+        ::setenv("TZ", saved->c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 // The search shows nothing and lets nothing through: the bare engine.
@@ -406,8 +487,8 @@ void MeasureContentTree(const Options& options) {
 void InProcess(const Options& options, const std::string& root, const std::string& workDir) {
     BindDrives(CDriveTable({{'c', root, {}}}));
     const CEngineFigures engine = MeasureEngine(0, options.nRounds, workDir);
-    std::printf("\nthe engine in this process (%u jobs), %d rounds:\n", DefaultSearchJobs(),
-                options.nRounds);
+    std::printf("\nthe engine in this process (%u jobs), %d rounds%s:\n", DefaultSearchJobs(),
+                options.nRounds, Conditions(options).c_str());
     std::printf("  records %zu, %d names, %d duplicated files\n", engine.nRecords, engine.nNames,
                 engine.nDuplicates);
     std::printf("  %-34s %s\n", "search (walk, filing, collation)",
@@ -418,6 +499,7 @@ void InProcess(const Options& options, const std::string& root, const std::strin
     std::printf("  %-34s %s  (target < 100 ms)\n", "cancel answered in",
                 engine.cancelMilliseconds.Text("ms", 1).c_str());
     std::printf("  %-34s %.3f s\n", "save of 16,380 records", engine.saveSeconds);
+    MeasureLocalTimeTable();
     {
         CVeltraneDoc doc;
         SearchTree(doc);
@@ -450,19 +532,6 @@ void InProcess(const Options& options, const std::string& root, const std::strin
                 window.paintMilliseconds, window.slowestPaintMilliseconds);
     std::printf("  %-34s %.3f s   (the tree's list, from a timer)\n", "Compare Contents command",
                 window.compareSeconds);
-}
-
-std::string LoadAverage() {
-    char text[64] = {};
-    if (std::FILE* pFile = std::fopen("/proc/loadavg", "r")) {
-        if (std::fgets(text, sizeof text, pFile) == nullptr)
-            text[0] = '\0';
-        std::fclose(pFile);
-    }
-    std::string load = text;
-    while (!load.empty() && load.back() == '\n')
-        load.pop_back();
-    return load;
 }
 
 // The copied folders after a search, on the tree, on a real one, and on
@@ -503,21 +572,25 @@ int main(int argc, char** argv) {
             WalkUnordered(argv[3], static_cast<unsigned>(std::stoul(argv[2])));
         return nFiles > 0 ? 0 : 1;
     }
-    const Options options = ParseOptions(argc, argv);
+    Options options = ParseOptions(argc, argv);
     char pattern[] = "/tmp/veltrane-bench-XXXXXX";
     const std::string workDir = ::mkdtemp(pattern);
     std::string root = options.tree;
     if (root.empty()) {
         root = workDir + "/tree";
         std::filesystem::create_directory(root);
-        std::printf("generating %zu files in %zu directories under %s ...\n", options.shape.nFiles,
-                    options.shape.nDirectories, root.c_str());
+        std::printf("generating %zu files in %zu directories, %s dates, under %s ...\n",
+                    options.shape.nFiles, options.shape.nDirectories,
+                    options.shape.bUniformDates ? "uniform" : "spread", root.c_str());
         std::fflush(stdout);
         const auto start = Clock::now();
         GenerateTree(root, options.shape);
         std::printf("generated in %.1f s\n",
                     std::chrono::duration<double>(Clock::now() - start).count());
     }
+    options.treeDates = DescribeTreeDates(root);
+    std::printf("tree: %s, %s\n", root.c_str(), options.treeDates.c_str());
+    std::printf("load average at the start: %s\n", LoadAverage().c_str());
     std::printf("report: %s\n", options.report.c_str());
     if (!options.before.empty())
         std::printf("before: %s\n", options.before.c_str());

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 CProcessFigures RunProcess(const std::vector<std::string>& argv, const std::vector<int>& cpus) {
@@ -42,8 +43,46 @@ CProcessFigures RunProcess(const std::vector<std::string>& argv, const std::vect
     figures.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    figures.nContextSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
     figures.bSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return figures;
+}
+
+std::optional<long long> CountFutexCalls(const std::vector<std::string>& argv,
+                                         const std::vector<int>& cpus) {
+    if (!ProgramExists("perf"))
+        return std::nullopt;
+    char path[] = "/tmp/veltrane-bench-perf-XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0)
+        return std::nullopt;
+    ::close(fd);
+    std::vector<std::string> counted{"perf", "stat", "-x", ",", "-e", "syscalls:sys_enter_futex",
+                                     "-o",   path,   "--"};
+    counted.insert(counted.end(), argv.begin(), argv.end());
+    const bool bRan = RunProcess(counted, cpus).bSucceeded;
+    std::ifstream output(path);
+    std::string line;
+    std::optional<long long> count;
+    // "695179,,syscalls:sys_enter_futex,..."; "<not supported>" where it cannot be read
+    while (bRan && std::getline(output, line)) {
+        const std::size_t comma = line.find(',');
+        if (line.find("syscalls:sys_enter_futex") == std::string::npos || comma == 0 ||
+            comma == std::string::npos || line.find_first_not_of("0123456789") != comma) {
+            continue;
+        }
+        count = std::stoll(line.substr(0, comma));
+    }
+    ::unlink(path);
+    return count;
+}
+
+std::string LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    if (!(loadavg >> one >> five >> fifteen))
+        return "unknown";
+    return one + " " + five + " " + fifteen;
 }
 
 bool DropCaches() {

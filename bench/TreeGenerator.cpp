@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -43,6 +46,46 @@ void MakeEmptyFile(int dirFd, const char* name) {
     ::close(fd);
 }
 
+// 1995-01-01 and 2026-01-01 00:00:00 UTC.
+constexpr std::int64_t kFirstDate = 788'918'400;
+constexpr std::int64_t kEndDate = 1'767'225'600;
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// The modification times a disk's files carry: each directory was mostly
+// written on a few days of its own (a download, a copy, a build), while a
+// quarter of its files come from anywhere in the years before.
+class CDiskDates {
+public:
+    // A new directory: its days.
+    void EnterDirectory() {
+        std::uniform_int_distribution<std::int64_t> day(
+            0, (kEndDate - kFirstDate) / kSecondsPerDay - 1);
+        m_days.resize(1 + m_random() % 3);
+        for (std::int64_t& start : m_days)
+            start = kFirstDate + day(m_random) * kSecondsPerDay;
+    }
+
+    // The next file's time, in seconds since the epoch.
+    std::int64_t Next() {
+        if (m_random() % 4 != 0) {
+            // Working hours, 08:00 to 20:00 universal time, of one of the days.
+            std::uniform_int_distribution<std::int64_t> second(8 * 3600, 20 * 3600 - 1);
+            return m_days[m_random() % m_days.size()] + second(m_random);
+        }
+        std::uniform_int_distribution<std::int64_t> anywhere(kFirstDate, kEndDate - 1);
+        return anywhere(m_random);
+    }
+
+private:
+    std::mt19937_64 m_random{19950101};
+    std::vector<std::int64_t> m_days;
+};
+
+void SetModificationTime(int dirFd, const char* name, std::int64_t seconds) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    Check(::utimensat(dirFd, name, times, AT_SYMLINK_NOFOLLOW) == 0, name);
+}
+
 }  // namespace
 
 void GenerateTree(const std::string& root, const TreeShape& shape) {
@@ -53,6 +96,7 @@ void GenerateTree(const std::string& root, const TreeShape& shape) {
     std::mt19937_64 random(20261222);
     std::uniform_int_distribution<std::size_t> pickRepeated(0, nRepeatedNames - 1);
 
+    CDiskDates dates;
     std::size_t nNextUnique = 0;
     std::size_t nRepeatedLeft = nRepeatedFiles;
     char name[32];
@@ -64,6 +108,7 @@ void GenerateTree(const std::string& root, const TreeShape& shape) {
         MakeDirectory(dir);
         const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         Check(dirFd >= 0, dir);
+        dates.EnterDirectory();
         const std::size_t nHere =
             shape.nFiles / shape.nDirectories + (d < shape.nFiles % shape.nDirectories ? 1 : 0);
         for (std::size_t f = 0; f < nHere; ++f) {
@@ -80,6 +125,8 @@ void GenerateTree(const std::string& root, const TreeShape& shape) {
                 std::snprintf(name, sizeof name, "U%07zu.DAT", nNextUnique++);
             }
             MakeEmptyFile(dirFd, name);
+            if (!shape.bUniformDates)
+                SetModificationTime(dirFd, name, dates.Next());
         }
         ::close(dirFd);
     }
@@ -140,4 +187,36 @@ void GenerateContentTree(const std::string& root, std::size_t nNames, std::size_
                 bytes[bytes.size() / 2] ^= 1;
         }
     }
+}
+
+std::string DescribeTreeDates(const std::string& root) {
+    constexpr std::size_t kSample = 2000;
+    std::int64_t first = std::numeric_limits<std::int64_t>::max();
+    std::int64_t last = std::numeric_limits<std::int64_t>::min();
+    std::size_t nSeen = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        struct stat st;
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &st) != 0)
+            continue;
+        first = std::min<std::int64_t>(first, st.st_mtim.tv_sec);
+        last = std::max<std::int64_t>(last, st.st_mtim.tv_sec);
+        if (++nSeen == kSample)
+            break;
+    }
+    if (nSeen == 0)
+        return "no files";
+    char text[64];
+    if (last - first < kSecondsPerDay) {
+        std::snprintf(text, sizeof text, "uniform dates (within %lld s)",
+                      static_cast<long long>(last - first));
+    } else {
+        const auto year = [](std::int64_t seconds) {
+            const time_t t = static_cast<time_t>(seconds);
+            struct tm tm;
+            ::gmtime_r(&t, &tm);
+            return tm.tm_year + 1900;
+        };
+        std::snprintf(text, sizeof text, "spread dates (%d-%d)", year(first), year(last));
+    }
+    return text;
 }

@@ -6,8 +6,8 @@
 #include "catalogue/Folder.h"
 #include "catalogue/VeltraneDoc.h"
 #include "platform/core/SizeText.h"
+#include "platform/os/LocalTimeTable.h"
 #include "platform/os/MountInfo.h"
-#include "platform/os/PackedTime.h"
 
 namespace {
 
@@ -98,17 +98,18 @@ std::string CauseText(const CLinkOutcome& outcome, LinkMethod method, const std:
 }
 
 // The packed local time of a moment in nanoseconds, rounded down to the second.
-CPackedTime PackedTimeOf(std::int64_t nanoseconds) {
+CPackedTime PackedTimeOf(const CLocalTimeTable& localTime, std::int64_t nanoseconds) {
     std::int64_t seconds = nanoseconds / kNanosecondsPerSecond;
     if (nanoseconds % kNanosecondsPerSecond < 0)
         --seconds;
-    return PackLocalTime(seconds);
+    return localTime.Pack(seconds);
 }
 
 // The record takes what its file is now; the date shown follows its time.
-void TakeIdentity(CFileInfo& record, const CFileIdentity& identity) {
+void TakeIdentity(const CLocalTimeTable& localTime, CFileInfo& record,
+                  const CFileIdentity& identity) {
     if (identity.mtimeNs != record.Identity().mtimeNs) {
-        const CPackedTime packed = PackedTimeOf(identity.mtimeNs);
+        const CPackedTime packed = PackedTimeOf(localTime, identity.mtimeNs);
         record.m_wTime = packed.time;
         record.m_wDate = packed.date;
     }
@@ -180,8 +181,8 @@ void CCopyLinker::Linked(CFileInfo& copy, const CFileIdentity& copyBefore, CFile
         m_identities[{outcome.copy.device, outcome.copy.inode}] = outcome.copy;
     }
     m_identities[{outcome.kept.device, outcome.kept.inode}] = outcome.kept;
-    TakeIdentity(copy, outcome.copy);
-    TakeIdentity(kept, outcome.kept);
+    TakeIdentity(LocalTime(), copy, outcome.copy);
+    TakeIdentity(LocalTime(), kept, outcome.kept);
 }
 
 CCopyLinker::CStep CCopyLinker::Skipped(std::string message) {
@@ -193,6 +194,12 @@ CCopyLinker::CStep CCopyLinker::Refused(const CLinkOutcome& outcome, const CFile
                                         const CFileInfo& kept) {
     return Skipped(copy.NativePath() +
                    " was left as it is: " + CauseText(outcome, m_method, kept.NativePath()) + ".");
+}
+
+const CLocalTimeTable& CCopyLinker::LocalTime() {
+    if (!m_localTime)
+        m_localTime.emplace(CLocalTimeTable::ForCurrentZone());
+    return *m_localTime;
 }
 
 std::string CCopyLinker::FilesystemOf(const CFolder& folder) {
@@ -216,7 +223,7 @@ void CCopyLinker::End() {
         const CFileIdentity identity = pRecord->Identity();
         const auto it = m_identities.find({identity.device, identity.inode});
         if (it != m_identities.end() && it->second.bStatusChecked)
-            TakeIdentity(*pRecord, it->second);
+            TakeIdentity(LocalTime(), *pRecord, it->second);
     }
     m_doc.RecordsChanged();
 }

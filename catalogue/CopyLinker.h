@@ -10,6 +10,7 @@
 #include "platform/os/FileIdentity.h"
 #include "platform/os/FreedSpace.h"
 #include "platform/os/LinkFoundCopy.h"
+#include "platform/os/LocalTimeTable.h"
 
 class CFileInfo;
 class CVeltraneDoc;
@@ -63,6 +64,8 @@ private:
     CStep Refused(const CLinkOutcome& outcome, const CFileInfo& copy, const CFileInfo& kept);
     // The mount point of the folder's filesystem, or the folder where unknown.
     std::string FilesystemOf(const CFolder& folder);
+    // The zone the dates of changed files are shown in, as the run began to change them.
+    const CLocalTimeTable& LocalTime();
 
     CVeltraneDoc& m_doc;
     LinkMethod m_method;
@@ -74,6 +77,7 @@ private:
     std::set<std::uint64_t> m_cannotShareOn;                        // devices said not to share
     std::set<std::pair<std::uint64_t, std::uint64_t>> m_apartSaid;  // copy's and kept's devices
     std::optional<std::string> m_mountInfo;                         // read when first needed
+    std::optional<CLocalTimeTable> m_localTime;                     // made when first needed
     int m_nLinked = 0;
     int m_nSkipped = 0;
 };

@@ -20,8 +20,13 @@ namespace {
 // Measured on a 15-core machine: past this many threads, listing and
 // statting do not get faster.
 constexpr unsigned kMaxDefaultJobs = 16;
+// Cold, on a virtual disk, the search went from 0.9 to 0.6 times gdu's time
+// with three times as many listers as processors.
+constexpr unsigned kDiskWorkersPerWorker = 2;
 // How far ahead of the file being filed each step of bringing its name's
-// map slot, entry and list into the cache runs.
+// map slot, entry and list into the cache runs. The files ahead run on into
+// the directory the walk enters next, so that filing its first files does
+// not wait for three misses in a row.
 constexpr std::size_t kPrefetchAhead[3] = {12, 8, 4};
 
 // The drive string's item at the cursor: up to the next line feed or the end.
@@ -68,6 +73,7 @@ struct CDriveScan::Level {
         }
         listing = CPreparedListing{};
         pRecords = nullptr;
+        pFollowing = nullptr;
         nNextFile = 0;
         nNextSubdirectory = 0;
     }
@@ -76,6 +82,9 @@ struct CDriveScan::Level {
     std::string strText;  // "Searching c:\dos\*.*...", shown on entering and on leaving
     CPreparedListing listing;
     CRecordBlock* pRecords = nullptr;  // the listing's records, adopted by the catalogue
+    // The directory the walk enters after this one's last file, when that
+    // is its next sibling; its parent's listing holds it.
+    const CListingJob* pFollowing = nullptr;
     std::size_t nNextFile = 0;
     std::size_t nNextSubdirectory = 0;
 
@@ -92,9 +101,14 @@ private:
 CDriveScan::CDriveScan(CVeltraneDoc* pDoc, CScanProgress* pProgress, unsigned nJobs)
     : m_pDoc(pDoc),
       m_pProgress(pProgress),
+      m_localTime(CLocalTimeTable::ForCurrentZone()),
+      m_search(m_localTime),
       m_pRules(CListingRules::For(pDoc->m_searchOptions)),
       m_order(pDoc->m_searchOptions.order) {
     m_nWorkers = (nJobs == 0 ? DefaultSearchJobs() : nJobs) - 1;
+    // Jobs asked for are the threads the search uses; by default it may put
+    // more listings in flight while the disk is the bound.
+    m_nDiskWorkers = nJobs == 0 ? kDiskWorkersPerWorker * m_nWorkers : 0;
 }
 
 CDriveScan::~CDriveScan() = default;
@@ -104,7 +118,7 @@ bool CDriveScan::ScanAndCollate() {
     // The workers and what they kept, and the directories entered, go
     // before the collation needs memory: the walk is over.
     m_pReadAhead.reset();
-    m_search = CDirectorySearch();
+    m_search = CDirectorySearch(m_localTime);
     GiveBackFreeMemory();
     if (nResult == 0) {
         m_pProgress->ShowText("Scan terminated early");
@@ -142,9 +156,11 @@ int CDriveScan::SearchDrive(const std::string& strRootSpec) {
 int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirectory> native,
                                 bool bDriveRoot) {
     AnsiLower(strSpec);
-    if (!m_pReadAhead)
-        m_pReadAhead = std::make_unique<CReadAhead>(m_nWorkers, m_search,
-                                                    ReadAheadBoundFor(m_nWorkers), m_pRules.get());
+    if (!m_pReadAhead) {
+        m_pReadAhead =
+            std::make_unique<CReadAhead>(m_nWorkers, m_search, ReadAheadBoundFor(m_nWorkers),
+                                         m_pRules.get(), CDiskWorkers{m_nDiskWorkers});
+    }
     std::shared_ptr<CListingJob> root;
     if (native) {
         root = m_pReadAhead->RootJob(std::move(*native), strSpec);
@@ -163,7 +179,9 @@ int CDriveScan::SearchDirectory(std::string strSpec, std::optional<CNativeDirect
             Level& next = LevelAt(levels, nDepth++);
             AssignSubdirectorySpec(next.strSpec, level.strSpec, sub.job->name);
             Enter(next, sub.job);
-            PrefetchNextSibling(level);
+            next.pFollowing = level.SubdirectoryIsNext()
+                                  ? level.listing.subdirectories[level.nNextSubdirectory].job.get()
+                                  : nullptr;
             continue;
         }
         if (level.FileIsNext()) {
@@ -230,25 +248,32 @@ void CDriveScan::Enter(Level& level, const std::shared_ptr<CListingJob>& job) {
 void CDriveScan::FileNext(Level& level) {
     const std::vector<CPreparedFile>& files = level.listing.files;
     const std::size_t i = level.nNextFile++;
+    const std::vector<CPreparedFile>* pFollowingFiles = nullptr;
+    bool bFollowingAsked = false;
     for (int step = 0; step < 3; ++step) {
-        if (i + kPrefetchAhead[step] < files.size())
-            m_pDoc->PrefetchName(files[i + kPrefetchAhead[step]].hash, step);
+        const std::size_t ahead = i + kPrefetchAhead[step];
+        if (ahead < files.size()) {
+            m_pDoc->PrefetchName(files[ahead].hash, step);
+            continue;
+        }
+        if (!bFollowingAsked) {
+            bFollowingAsked = true;
+            pFollowingFiles = FollowingFiles(level);
+        }
+        if (pFollowingFiles != nullptr && ahead - files.size() < pFollowingFiles->size())
+            m_pDoc->PrefetchName((*pFollowingFiles)[ahead - files.size()].hash, step);
     }
     m_pDoc->FileRecord(level.pRecords->Record(i), files[i].name, files[i].hash, files[i].prefix);
 }
 
-// The name map's slots of the files of the directory the walk will most
-// likely enter after the one just entered, so that filing them starts with
-// their slots in the cache rather than waiting for each.
-void CDriveScan::PrefetchNextSibling(const Level& parent) {
-    if (parent.nNextSubdirectory >= parent.listing.subdirectories.size())
-        return;
-    const CPreparedListing* pNext =
-        m_pReadAhead->Ready(*parent.listing.subdirectories[parent.nNextSubdirectory].job);
-    if (pNext == nullptr)
-        return;
-    for (const CPreparedFile& file : pNext->files)
-        m_pDoc->PrefetchName(file.hash, 0);
+// The files of the directory the walk enters after the level's last file,
+// if it is known and a worker has listed it.
+const std::vector<CPreparedFile>* CDriveScan::FollowingFiles(const Level& level) const {
+    if (level.pFollowing == nullptr ||
+        level.nNextSubdirectory < level.listing.subdirectories.size())
+        return nullptr;
+    const CPreparedListing* pListing = m_pReadAhead->Ready(*level.pFollowing);
+    return pListing != nullptr ? &pListing->files : nullptr;
 }
 
 void CDriveScan::ShowSearching(const Level& level) {

@@ -7,12 +7,14 @@
 
 #include "catalogue/ListOrder.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/LocalTimeTable.h"
 
 class CListingRules;
 class CReadAhead;
 class CScanProgress;
 class CVeltraneDoc;
 struct CListingJob;
+struct CPreparedFile;
 
 // One search's walk over the chosen drives: it files every file it meets into
 // the catalogue, shows its progress, lets one message through on entering
@@ -67,14 +69,17 @@ private:
     void Enter(Level& level, const std::shared_ptr<CListingJob>& job);
     void ShowSearching(const Level& level);
     void FileNext(Level& level);
-    void PrefetchNextSibling(const Level& parent);
+    const std::vector<CPreparedFile>* FollowingFiles(const Level& level) const;
 
     CVeltraneDoc* m_pDoc;
     CScanProgress* m_pProgress;  // non-owning
-    CDirectorySearch m_search;   // the walk's: opens roots, marks what is entered
+    // The time zone as the search starts, for the walk's search and the workers'.
+    const CLocalTimeTable m_localTime;
+    CDirectorySearch m_search;  // the walk's: opens roots, marks what is entered
     unsigned m_nWorkers;
     std::unique_ptr<const CListingRules> m_pRules;  // null when nothing is left out
     ListOrder m_order;
+    unsigned m_nDiskWorkers;  // listers while the disk is the bound, beyond m_nWorkers
     std::unique_ptr<CReadAhead> m_pReadAhead;  // made with the first directory
     std::size_t m_nDriveCursor = 0;
 };

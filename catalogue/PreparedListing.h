@@ -51,6 +51,9 @@ struct CPreparedListing {
     // Bytes() as the read-ahead counted it when the listing began to wait:
     // the subdirectories' jobs change once workers list them.
     std::size_t nCountedBytes = 0;
+    // Whose memory it is, for the read-ahead to free it there: a worker's
+    // number + 1, or 0 for the walk's thread.
+    unsigned nLister = 0;
 };
 
 // A subdirectory's spec: the parent's directory part, the name, "\*.*",

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <new>
 #include <thread>
+#include <type_traits>
+
+#include "platform/os/ThreadSwitches.h"
 
 namespace {
 
@@ -16,6 +19,15 @@ constexpr std::chrono::microseconds kWalkSpin{50};
 // directory waits: with a fixed bound, 47 workers were held most of the time
 // while the walk listed for itself what it reached.
 constexpr std::size_t kListingsPerWorker = 64;
+// How often the walk looks at whether the disk is the bound, from how many
+// listings it looks at at least: warm, almost no listing waits; cold,
+// nearly every one. A worker looks at its first listings, then at one in
+// kListingsPerLook, at the cost of two system calls each; the walk at its
+// own until the disk is found to be the bound, so that the first
+// directories, which a cold walk waits longest for, already decide.
+constexpr std::chrono::milliseconds kDiskLookInterval{20};
+constexpr std::uint32_t kFewestLookedAt = 2;
+constexpr std::uint32_t kListingsPerLook = 4;
 // The listings the walk gives back at a time: one lock for many.
 constexpr std::size_t kSpentBatch = 64;
 
@@ -38,14 +50,23 @@ CReadAheadBound ReadAheadBoundFor(unsigned nWorkers) {
 }
 
 CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound,
-                       const CListingRules* pRules)
-    : m_walkSearch(walkSearch), m_pRules(pRules), m_nWorkers(nWorkers), m_bound(bound) {
-    // Made here, on the walk's thread: making one sets the time zone up,
-    // which must not happen while another thread converts times.
-    for (unsigned i = 0; i < nWorkers; ++i)
-        m_workerSearches.push_back(std::make_unique<CDirectorySearch>());
+                       const CListingRules* pRules, CDiskWorkers diskWorkers)
+    : m_walkSearch(walkSearch),
+      m_pRules(pRules),
+      m_nWorkers(nWorkers),
+      m_bound(bound),
+      m_diskWorkers{nWorkers > 0 ? diskWorkers.nWorkers : 0, diskWorkers.blockedShare},
+      m_nextDiskLook(std::chrono::steady_clock::now()) {
+    // The workers convert times with the walk's table, made once at the
+    // search's start.
+    const unsigned nAll = nWorkers + m_diskWorkers.nWorkers;
+    for (unsigned i = 0; i < nAll; ++i)
+        m_workerSearches.push_back(std::make_unique<CDirectorySearch>(walkSearch.LocalTime()));
+    m_spent.resize(nAll);
+    m_toFree.resize(nAll);
     if (nWorkers > 0)
-        m_pool.emplace(nWorkers, [this](std::stop_token stop) { Work(std::move(stop)); });
+        m_pool.emplace(nWorkers,
+                       [this](std::stop_token stop) { Work(m_nStarted++, std::move(stop)); });
     // Workers the system would not start leave their share to the others;
     // with none, the walk lists every directory itself. No worker reads the
     // count before the walk hands out its first directory.
@@ -55,7 +76,55 @@ CReadAhead::CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAhe
 }
 
 CReadAhead::~CReadAhead() {
+    m_diskPool.reset();
     m_pool.reset();
+}
+
+void CReadAhead::LookAtTheDisk() {
+    if (m_diskWorkers.nWorkers == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextDiskLook)
+        return;
+    m_nextDiskLook = now + kDiskLookInterval;
+    if (m_nListingsLookedAt.load(std::memory_order_relaxed) < kFewestLookedAt)
+        return;
+    const std::uint32_t nLookedAt = m_nListingsLookedAt.exchange(0, std::memory_order_relaxed);
+    const std::uint32_t nBlocked = m_nListingsBlocked.exchange(0, std::memory_order_relaxed);
+    const bool bBound = static_cast<double>(nBlocked) >=
+                        m_diskWorkers.blockedShare * static_cast<double>(nLookedAt);
+    if (bBound == m_bDiskBoundSeen)
+        return;
+    m_bDiskBoundSeen = bBound;
+    if (bBound && !m_diskPool)
+        StartDiskWorkers();
+    const std::lock_guard lock(m_mutex);
+    m_bDiskBound = bBound;
+    if (bBound)
+        m_workToDo.notify_all();
+}
+
+// Lists job; when bLookAt, notes whether the thread waited meanwhile.
+CPreparedListing CReadAhead::PrepareNoting(bool bLookAt, CDirectorySearch& search,
+                                           CDirectoryListing& scratch, CRecordArena& arena,
+                                           const std::shared_ptr<CListingJob>& job,
+                                           std::stop_token stop) {
+    const std::uint64_t nSwitchesBefore = bLookAt ? VoluntarySwitchesOfThisThread() : 0;
+    CPreparedListing listing =
+        PrepareListing(search, scratch, arena, job, std::move(stop), m_pRules);
+    if (bLookAt) {
+        if (VoluntarySwitchesOfThisThread() > nSwitchesBefore)
+            m_nListingsBlocked.fetch_add(1, std::memory_order_relaxed);
+        m_nListingsLookedAt.fetch_add(1, std::memory_order_relaxed);
+    }
+    return listing;
+}
+
+// Numbered after the workers that started: each has its search and its
+// spent listings' queue.
+void CReadAhead::StartDiskWorkers() {
+    m_diskPool.emplace(m_diskWorkers.nWorkers,
+                       [this](std::stop_token stop) { Work(m_nStarted++, std::move(stop)); });
 }
 
 unsigned CReadAhead::Workers() const {
@@ -72,31 +141,47 @@ std::shared_ptr<CListingJob> CReadAhead::RootJob(CNativeDirectory native, std::s
 }
 
 CPreparedListing CReadAhead::Take(const std::shared_ptr<CListingJob>& job) {
+    LookAtTheDisk();
     // Usually the listing is ready: a done job is the walk's alone, so it is
     // taken without the lock the workers share.
     if (job->bListed.load(std::memory_order_acquire))
         return TakeDone(*job);
     std::unique_lock lock(m_mutex);
-    if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
-        job->state = CListingJob::State::listing;
+    while (true) {
+        if (job->state == CListingJob::State::queued || job->state == CListingJob::State::skipped) {
+            job->state = CListingJob::State::listing;
+            lock.unlock();
+            CPreparedListing listing =
+                PrepareNoting(m_diskWorkers.nWorkers > 0 && !m_bDiskBoundSeen, m_walkSearch,
+                              m_walkScratch, m_walkArena, job, {});
+            std::unique_ptr<CRun> run = RunOf(listing.subdirectories);
+            lock.lock();
+            job->state = CListingJob::State::taken;
+            Queue(std::move(run));
+            return listing;
+        }
+        // A worker is listing it, or finds it met elsewhere and skips it.
         lock.unlock();
-        CPreparedListing listing =
-            PrepareListing(m_walkSearch, m_walkScratch, m_walkArena, job, {}, m_pRules);
-        lock.lock();
-        job->state = CListingJob::State::taken;
-        Queue(listing.subdirectories);
-        return listing;
-    }
-    // A worker is listing it.
-    lock.unlock();
-    if (!ListedWithin(*job, kWalkSpin)) {
+        if (ListedWithin(*job, kWalkSpin))
+            return TakeDone(*job);
         lock.lock();
         m_bWalkWaiting = true;
-        m_listed.wait(lock, [&] { return job->state == CListingJob::State::done; });
+        const auto settled = [&] {
+            return job->state == CListingJob::State::done ||
+                   job->state == CListingJob::State::skipped;
+        };
+        // A walk that waits long looks at the disk meanwhile.
+        while (!m_listed.wait_for(lock, kDiskLookInterval, settled)) {
+            lock.unlock();
+            LookAtTheDisk();
+            lock.lock();
+        }
         m_bWalkWaiting = false;
-        lock.unlock();
+        if (job->state == CListingJob::State::done) {
+            lock.unlock();
+            return TakeDone(*job);
+        }
     }
-    return TakeDone(*job);
 }
 
 const CPreparedListing* CReadAhead::Ready(const CListingJob& job) const {
@@ -137,28 +222,41 @@ void CReadAhead::AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
 }
 
 void CReadAhead::Reclaim(CPreparedListing spent) {
-    if (m_nWorkers == 0)
-        return;  // spent goes here
-    m_spent.listings.push_back(std::move(spent));
-    if (m_spent.listings.size() >= kSpentBatch)
-        HandOverSpent();
+    const unsigned nLister = spent.nLister;
+    KeepSpent(std::move(spent), nLister);
 }
 
-void CReadAhead::HandOverSpent() {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_toFree.push_back(std::move(m_spent));
+template <typename Spent>
+void CReadAhead::KeepSpent(Spent spent, unsigned nLister) {
+    if (nLister == 0)
+        return;  // the walk's own memory goes here
+    CSpent& kept = m_spent[nLister - 1];
+    if constexpr (std::is_same_v<Spent, CPreparedListing>) {
+        kept.listings.push_back(std::move(spent));
+    } else {
+        kept.holders.push_back(std::move(spent));
     }
-    m_spent = CSpent{};
-    m_spent.listings.reserve(kSpentBatch);
-    m_spent.holders.reserve(kSpentBatch);
-    m_workToDo.notify_one();
+    if (kept.listings.size() + kept.holders.size() >= kSpentBatch)
+        HandOverSpent(nLister);
 }
 
-// Frees what the walk handed over, outside the lock.
-void CReadAhead::FreeHandedOver(std::unique_lock<std::mutex>& lock) {
-    std::vector<CSpent> batches = std::move(m_toFree);
-    m_toFree.clear();
+void CReadAhead::HandOverSpent(unsigned nLister) {
+    CSpent& kept = m_spent[nLister - 1];
+    {
+        // The worker frees it between two listings; one that waits for work
+        // is not woken for it: at the walk's end the read-ahead frees it.
+        const std::lock_guard lock(m_mutex);
+        m_toFree[nLister - 1].push_back(std::move(kept));
+    }
+    kept = CSpent{};
+    kept.listings.reserve(kSpentBatch);
+    kept.holders.reserve(kSpentBatch);
+}
+
+// Frees what the walk handed over for this worker, outside the lock.
+void CReadAhead::FreeHandedOver(unsigned nWorker, std::unique_lock<CSpinningMutex>& lock) {
+    std::vector<CSpent> batches = std::move(m_toFree[nWorker]);
+    m_toFree[nWorker].clear();
     lock.unlock();
     batches.clear();
     lock.lock();
@@ -200,13 +298,14 @@ void CReadAhead::ResumeLocked() {
 
 std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
     while (!m_queue.empty()) {
-        std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
-        CRun& run = *m_queue.back();
-        std::shared_ptr<CListingJob> job = run.jobs[run.nNext++];
+        CRun& run = *m_queue.front();
+        // The run gives its job up: the listing it came from holds it too.
+        std::shared_ptr<CListingJob> job = std::move(run.jobs[run.nNext++]);
         if (run.nNext == run.jobs.size()) {
+            std::pop_heap(m_queue.begin(), m_queue.end(), RunLater{});
             m_queue.pop_back();
         } else {
-            std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
+            SiftFirstRunDown();
         }
         if (job->state == CListingJob::State::queued)
             return job;
@@ -214,28 +313,65 @@ std::shared_ptr<CListingJob> CReadAhead::NextQueued() {
     return nullptr;
 }
 
-void CReadAhead::Queue(const std::vector<CPreparedSubdirectory>& subdirectories) {
+// The first run's next job has moved on: the run goes down the heap only as
+// far as it must, mostly not at all, since its next job is the sibling of
+// the one taken. (Popping and pushing it again costs two climbs of the heap,
+// each comparison a walk up the jobs' parents, all under the lock.)
+void CReadAhead::SiftFirstRunDown() {
+    const std::size_t n = m_queue.size();
+    for (std::size_t i = 0;;) {
+        std::size_t first = i;
+        for (const std::size_t child : {2 * i + 1, 2 * i + 2}) {
+            if (child < n && RunLater{}(m_queue[first], m_queue[child]))
+                first = child;
+        }
+        if (first == i)
+            return;
+        std::swap(m_queue[i], m_queue[first]);
+        i = first;
+    }
+}
+
+bool CReadAhead::FirstSeen(const CListingJob& job) {
+    const std::lock_guard lock(m_seenMutex);
+    return m_seen.Insert({job.native.device, job.native.inode});
+}
+
+// Made before the lock is taken, as is all memory a listing needs handed
+// over: fourteen workers take the lock for every directory they list.
+std::unique_ptr<CReadAhead::CRun> CReadAhead::RunOf(
+    const std::vector<CPreparedSubdirectory>& subdirectories) const {
     if (m_nWorkers == 0 || subdirectories.empty())
-        return;
+        return nullptr;
     auto run = std::make_unique<CRun>();
     run->jobs.reserve(subdirectories.size());
     for (const CPreparedSubdirectory& sub : subdirectories)
         run->jobs.push_back(sub.job);
+    return run;
+}
+
+void CReadAhead::Queue(std::unique_ptr<CRun> run) {
+    if (!run)
+        return;
+    const bool bOne = run->jobs.size() == 1;
     m_queue.push_back(std::move(run));
     std::push_heap(m_queue.begin(), m_queue.end(), RunLater{});
-    if (subdirectories.size() == 1) {
+    if (m_nIdleWorkers == 0)
+        return;
+    if (bOne) {
         m_workToDo.notify_one();
     } else {
         m_workToDo.notify_all();
     }
 }
 
-void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result) {
+void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job,
+                        std::unique_ptr<CPreparedListing> pResult, std::unique_ptr<CRun> run) {
     if (job->state == CListingJob::State::abandoned)
-        return;  // result goes with this call, its subdirectories never queued
+        return;  // the result goes with this call, its subdirectories never queued
     // What may run out of memory comes first, so that a failure changes nothing.
-    auto pResult = std::make_unique<CPreparedListing>(std::move(result));
-    Queue(pResult->subdirectories);
+    m_queue.reserve(m_queue.size() + 1);
+    Queue(std::move(run));
     Hold(*pResult);
     job->pResult = std::move(pResult);
     job->state = CListingJob::State::done;
@@ -245,18 +381,26 @@ void CReadAhead::Finish(const std::shared_ptr<CListingJob>& job, CPreparedListin
         m_listed.notify_one();
 }
 
-void CReadAhead::Work(std::stop_token stop) {
-    CDirectorySearch& search = *m_workerSearches[m_nStarted++];
+void CReadAhead::Work(unsigned nWorker, std::stop_token stop) {
+    CDirectorySearch& search = *m_workerSearches[nWorker];
     CDirectoryListing scratch;
     CRecordArena arena;
+    std::uint32_t nListed = 0;
     std::unique_lock lock(m_mutex);
     while (true) {
-        const auto mayTake = [&] { return WorkersMayGoOn() && !m_queue.empty(); };
-        const auto hasWork = [&] { return mayTake() || !m_toFree.empty(); };
-        if (!hasWork() && !m_workToDo.wait(lock, stop, hasWork))
-            return;
-        if (!m_toFree.empty()) {
-            FreeHandedOver(lock);
+        const auto mayTake = [&] {
+            return WorkersMayGoOn() && !m_queue.empty() && (nWorker < m_nWorkers || m_bDiskBound);
+        };
+        const auto hasWork = [&] { return mayTake() || !m_toFree[nWorker].empty(); };
+        if (!hasWork()) {
+            ++m_nIdleWorkers;
+            const bool bWoken = m_workToDo.wait(lock, stop, hasWork);
+            --m_nIdleWorkers;
+            if (!bWoken)
+                return;
+        }
+        if (!m_toFree[nWorker].empty()) {
+            FreeHandedOver(nWorker, lock);
             continue;
         }
         const std::shared_ptr<CListingJob> job = NextQueued();
@@ -267,16 +411,26 @@ void CReadAhead::Work(std::stop_token stop) {
             // A directory met twice (a bind mount, a tree changed meanwhile)
             // is listed once ahead; the walk lists the other itself if it
             // enters it.
-            if (!m_seen.Insert({job->native.device, job->native.inode})) {
-                job->state = CListingJob::State::skipped;
+            lock.unlock();
+            if (!FirstSeen(*job)) {
+                lock.lock();
+                if (job->state == CListingJob::State::listing)
+                    job->state = CListingJob::State::skipped;  // unless abandoned meanwhile
+                if (m_bWalkWaiting)
+                    m_listed.notify_one();
                 continue;
             }
-            lock.unlock();
-            CPreparedListing result = PrepareListing(search, scratch, arena, job, stop, m_pRules);
+            const bool bLookAt = m_diskWorkers.nWorkers > 0 &&
+                                 (nListed < kListingsPerLook || nListed % kListingsPerLook == 0);
+            ++nListed;
+            auto pResult = std::make_unique<CPreparedListing>(
+                PrepareNoting(bLookAt, search, scratch, arena, job, stop));
+            pResult->nLister = nWorker + 1;
+            std::unique_ptr<CRun> run = RunOf(pResult->subdirectories);
             lock.lock();
             if (stop.stop_requested())
-                return;  // result goes with the search
-            Finish(job, std::move(result));
+                return;  // the result goes with the search
+            Finish(job, std::move(pResult), std::move(run));
         } catch (...) {
             // Memory ran out handing the listing over: the walk meets the
             // failure when it enters the directory, as it would have alone.
@@ -305,8 +459,7 @@ CPreparedListing CReadAhead::TakeDone(CListingJob& job) {
     }
     CPreparedListing listing = std::move(*job.pResult);
     try {
-        if (m_nWorkers > 0)
-            m_spent.holders.push_back(std::move(job.pResult));
+        KeepSpent(std::move(job.pResult), listing.nLister);
     } catch (const std::bad_alloc&) {
         // Not taken: the holder is freed here instead.
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "catalogue/ListingJob.h"
 #include "platform/os/DirectoryKeySet.h"
 #include "platform/os/DirectorySearch.h"
+#include "platform/os/SpinningMutex.h"
 #include "platform/os/WorkerPool.h"
 
 class CListingRules;
@@ -32,6 +34,17 @@ struct CReadAheadBound {
 // more of what they list waits beyond the walk's next directory.
 CReadAheadBound ReadAheadBoundFor(unsigned nWorkers);
 
+// Workers beyond the processors' that list only while the disk is the bound:
+// while every listing waits for the disk the processors stand idle, and
+// more listings in flight keep the disk busier. They start the first time
+// the disk is found to be the bound: when at least blockedShare of the
+// listings looked at had their worker wait (for the disk: a worker takes no
+// lock while it lists).
+struct CDiskWorkers {
+    unsigned nWorkers = 0;
+    double blockedShare = 0.5;
+};
+
 // Lists and prepares directories ahead of the walk on worker threads, so that
 // when the walk enters a directory its listing is usually ready. The walk
 // asks for each directory's listing in its own order (Take); workers take
@@ -48,7 +61,7 @@ public:
     // walkSearch lists on the walk's thread. pRules: what the listings leave
     // out (none: nothing), read by every thread; it outlives the read-ahead.
     CReadAhead(unsigned nWorkers, CDirectorySearch& walkSearch, CReadAheadBound bound = {},
-               const CListingRules* pRules = nullptr);
+               const CListingRules* pRules = nullptr, CDiskWorkers diskWorkers = {});
     ~CReadAhead();
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
@@ -68,9 +81,9 @@ public:
     void Abandon(const std::vector<CPreparedSubdirectory>& subdirectories, std::size_t nFirst = 0);
 
     // Takes what the walk is done with (a listing it has gone through) for
-    // a worker to free: memory a worker allocated costs the walk's thread a
-    // lock of that worker's heap to free, while the workers have time to
-    // spare. Freed at once when there are no workers.
+    // the worker that made it to free: memory a worker allocated costs any
+    // other thread a lock of that worker's heap to free, which the worker
+    // itself, allocating, would then wait for. The walk's own is freed at once.
     void Reclaim(CPreparedListing spent);
 
     unsigned Workers() const;
@@ -98,9 +111,20 @@ private:
         bool IsEmpty() const { return listings.empty() && holders.empty(); }
     };
 
-    void Work(std::stop_token stop);
-    void HandOverSpent();
-    void FreeHandedOver(std::unique_lock<std::mutex>& lock);
+    void Work(unsigned nWorker, std::stop_token stop);
+    // On the walk's thread, at most every few milliseconds: whether the
+    // disk is the bound, and the disk workers let list or held accordingly.
+    void LookAtTheDisk();
+    void StartDiskWorkers();
+    CPreparedListing PrepareNoting(bool bLookAt, CDirectorySearch& search,
+                                   CDirectoryListing& scratch, CRecordArena& arena,
+                                   const std::shared_ptr<CListingJob>& job, std::stop_token stop);
+    // Keeps a spent listing, or the holder a worker made for it, for its
+    // lister to free.
+    template <typename Spent>
+    void KeepSpent(Spent spent, unsigned nLister);
+    void HandOverSpent(unsigned nLister);
+    void FreeHandedOver(unsigned nWorker, std::unique_lock<CSpinningMutex>& lock);
     bool WorkersMayGoOn() const;
     // Counts a listing that waits for the walk, or one the walk took or
     // dropped; held workers go on once enough is taken.
@@ -109,10 +133,15 @@ private:
     bool MayResume() const;
     void ResumeLocked();
     std::shared_ptr<CListingJob> NextQueued();
-    void Finish(const std::shared_ptr<CListingJob>& job, CPreparedListing result);
+    void SiftFirstRunDown();
+    // False when a worker has listed the job's directory already.
+    bool FirstSeen(const CListingJob& job);
+    void Finish(const std::shared_ptr<CListingJob>& job, std::unique_ptr<CPreparedListing> pResult,
+                std::unique_ptr<CRun> run);
     void Fail(const std::shared_ptr<CListingJob>& job, std::exception_ptr failure);
     CPreparedListing TakeDone(CListingJob& job);
-    void Queue(const std::vector<CPreparedSubdirectory>& subdirectories);
+    std::unique_ptr<CRun> RunOf(const std::vector<CPreparedSubdirectory>& subdirectories) const;
+    void Queue(std::unique_ptr<CRun> run);
     void AbandonLocked(std::vector<std::shared_ptr<CListingJob>> jobs,
                        std::vector<CPreparedListing>& discarded);
 
@@ -122,22 +151,38 @@ private:
     const CReadAheadBound m_bound;
     CDirectoryListing m_walkScratch;
     CRecordArena m_walkArena;
-    CSpent m_spent;  // the walk's, until a batch is full
+    std::vector<CSpent> m_spent;  // the walk's, for each worker, until a batch is full
     std::vector<std::unique_ptr<CDirectorySearch>> m_workerSearches;  // one for each worker
     std::atomic<unsigned> m_nStarted = 0;
     std::uint32_t m_nRoots = 0;
 
-    mutable std::mutex m_mutex;
+    mutable CSpinningMutex m_mutex;
     std::condition_variable_any m_workToDo;      // workers wait here
     std::condition_variable_any m_listed;        // the walk waits here
     std::vector<std::unique_ptr<CRun>> m_queue;  // a heap of runs: the walk's next first
-    CDirectoryKeySet m_seen;                     // what workers listed
-    std::vector<CSpent> m_toFree;                // handed over by the walk, for a worker
+    // What workers listed, under a lock of its own: an insertion is a cache
+    // miss or two, and now and then a rehash.
+    std::mutex m_seenMutex;
+    CDirectoryKeySet m_seen;
+    std::vector<std::vector<CSpent>> m_toFree;  // handed over by the walk, for each worker
+    unsigned m_nIdleWorkers = 0;                // waiting in m_workToDo
     // Listings done and not yet taken, and their memory: the walk takes a
     // done listing without the lock, so these change outside it too.
     std::atomic<std::size_t> m_nWaiting = 0;
     std::atomic<std::size_t> m_nWaitingBytes = 0;
     std::atomic<bool> m_bHeld = false;  // workers wait: too much is waiting
     bool m_bWalkWaiting = false;
-    std::optional<CWorkerPool> m_pool;  // last: its workers go first
+    bool m_bDiskBound = false;  // the disk workers may list
+
+    // Listings whose worker was looked at for waiting, and those in which it
+    // waited, since the walk last looked at the disk.
+    std::atomic<std::uint32_t> m_nListingsLookedAt = 0;
+    std::atomic<std::uint32_t> m_nListingsBlocked = 0;
+    // The walk's own, for looking at the disk.
+    const CDiskWorkers m_diskWorkers;
+    std::chrono::steady_clock::time_point m_nextDiskLook;
+    bool m_bDiskBoundSeen = false;
+
+    std::optional<CWorkerPool> m_pool;      // last: their workers go first
+    std::optional<CWorkerPool> m_diskPool;  // made when the disk is first the bound
 };

@@ -86,19 +86,6 @@ void CRecordBlock::DestroyRecords() {
         std::exchange(m_pOwnFolder, nullptr)->~CFolder();
 }
 
-CFileInfo* CRecordBlock::Records() const {
-    const std::size_t folderBytes = m_pOwnFolder != nullptr ? sizeof(CFolder) : 0;
-    return std::launder(reinterpret_cast<CFileInfo*>(m_memory.pMemory + folderBytes));
-}
-
-CFileInfo& CRecordBlock::Record(std::size_t nIndex) {
-    return Records()[nIndex];
-}
-
-const CFileInfo& CRecordBlock::Record(std::size_t nIndex) const {
-    return Records()[nIndex];
-}
-
 void CRecordBlock::DestroyRecord(CFileInfo& record) {
     record.~CFileInfo();
     new (&record) CFileInfo();

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "catalogue/FileInfo.h"
+#include "catalogue/Folder.h"
 #include "catalogue/RecordArena.h"
 #include "platform/os/FoundEntry.h"
-
-class CFileInfo;
-struct CFolder;
 
 // The records of one directory's files, made together: one piece of an arena
 // holds the records and their native names, so a million records cost a few
@@ -32,8 +32,8 @@ public:
     CRecordBlock& operator=(const CRecordBlock&) = delete;
 
     std::size_t Count() const { return m_nRecords; }
-    CFileInfo& Record(std::size_t nIndex);
-    const CFileInfo& Record(std::size_t nIndex) const;
+    CFileInfo& Record(std::size_t nIndex) { return Records()[nIndex]; }
+    const CFileInfo& Record(std::size_t nIndex) const { return Records()[nIndex]; }
     // The memory the block holds, in bytes.
     std::size_t Bytes() const { return m_nBytes; }
 
@@ -44,7 +44,10 @@ public:
 private:
     CRecordBlock(CRecordArena& arena, const CFolder* pFolder, CFolder* pOwnFolder,
                  const std::vector<FoundEntry>& entries);
-    CFileInfo* Records() const;
+    CFileInfo* Records() const {
+        const std::size_t folderBytes = m_pOwnFolder != nullptr ? sizeof(CFolder) : 0;
+        return std::launder(reinterpret_cast<CFileInfo*>(m_memory.pMemory + folderBytes));
+    }
     void DestroyRecords();
 
     // Its own folder if it keeps one, the records, then their names, each

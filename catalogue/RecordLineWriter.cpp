@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr std::size_t kChunkRecords = 512;
+// A chunk costs a few handovers between threads, each a futex call or two
+// when the other side waits: a few hundred chunks for a list of a million
+// lines, not thousands.
+constexpr std::size_t kChunkRecords = 1024;
 constexpr std::size_t kChunksAheadPerWorker = 2;
 
 void AppendLines(const std::vector<const CFileInfo*>& records, std::string& text) {
@@ -27,7 +30,11 @@ public:
     void Work(const std::stop_token& stop) {
         std::unique_lock lock(m_mutex);
         while (true) {
-            if (!m_filled.wait(lock, stop, [&] { return m_bEnd || m_nFormatNext < m_nFilled; }))
+            ++m_nIdleWorkers;
+            const bool bWoken =
+                m_filled.wait(lock, stop, [&] { return m_bEnd || m_nFormatNext < m_nFilled; });
+            --m_nIdleWorkers;
+            if (!bWoken)
                 return;
             if (m_nFormatNext == m_nFilled)
                 return;  // the end, and nothing left to make
@@ -42,7 +49,8 @@ public:
             }
             lock.lock();
             slot.bDone = true;
-            m_done.notify_all();
+            if (m_bWriterWaiting)
+                m_done.notify_one();
         }
     }
 
@@ -53,7 +61,9 @@ public:
             if (chunk == m_nFilled)
                 return;
             Slot& slot = m_slots[chunk % m_slots.size()];
+            m_bWriterWaiting = true;
             m_done.wait(lock, [&] { return slot.bDone; });
+            m_bWriterWaiting = false;
             lock.unlock();
             if (slot.failure)
                 std::rethrow_exception(slot.failure);
@@ -93,7 +103,8 @@ private:
             }
             const std::lock_guard lock(m_mutex);
             ++m_nFilled;
-            m_filled.notify_one();
+            if (m_nIdleWorkers > 0)
+                m_filled.notify_one();
         }
     }
 
@@ -105,8 +116,10 @@ private:
     std::size_t m_nFilled = 0;      // chunks whose records are fetched
     std::size_t m_nFormatNext = 0;  // the next chunk a worker makes
     std::size_t m_nWritten = 0;
-    bool m_bSourceEnd = false;  // the writer's own: no more records
-    bool m_bEnd = false;        // no more chunks will be filled
+    unsigned m_nIdleWorkers = 0;    // waiting in m_filled
+    bool m_bWriterWaiting = false;  // in m_done
+    bool m_bSourceEnd = false;      // the writer's own: no more records
+    bool m_bEnd = false;            // no more chunks will be filled
 };
 
 }  // namespace

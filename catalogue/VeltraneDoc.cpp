@@ -97,24 +97,6 @@ std::string_view CVeltraneDoc::FilingNameOf(const CFileInfo& record, std::string
     return FilingName(record.NativeName(), m_bCopiesJoined, storage);
 }
 
-void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
-                              std::uint64_t prefix) {
-    // Memory may run out at any allocation: the catalogue stays whole, and a
-    // record not filed stays in its block until the catalogue is emptied.
-    bool bAdded = false;
-    CObject*& rNewest = m_mapNames.LookupOrAddKept(name, hash, bAdded);
-    auto* pBefore = static_cast<CFileInfo*>(rNewest);
-    if (!bAdded && pBefore != nullptr && pBefore->m_pFiledBefore == nullptr)
-        m_repeatedNames.push_back({prefix, &rNewest});
-    if (!m_nameLists.empty()) {
-        if (const auto it = m_nameLists.find(&rNewest); it != m_nameLists.end())
-            it->second.AddHead(&record);
-    }
-    record.m_pFiledBefore = pBefore;
-    rNewest = &record;
-    ++m_nRecords;
-}
-
 void CVeltraneDoc::EmptyCatalogue() {
     ++m_nListVersion;
     ForgetDuplicateCursor();

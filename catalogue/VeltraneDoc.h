@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalogue/FileInfo.h"
 #include "catalogue/KeepRule.h"
 #include "catalogue/RecordArena.h"
 #include "catalogue/RecordBlock.h"
@@ -23,7 +24,6 @@
 #include "platform/os/NativeDirectory.h"
 
 class CArchive;
-class CFileInfo;
 struct CFolder;
 
 // The catalogue: every file the last search found, filed under its name, and
@@ -203,3 +203,22 @@ private:
     int m_nCursor = 0;
     POSITION m_posCursor = nullptr;
 };
+
+// Inline: the walk files every record it meets with it.
+inline void CVeltraneDoc::FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
+                                     std::uint64_t prefix) {
+    // Memory may run out at any allocation: the catalogue stays whole, and a
+    // record not filed stays in its block until the catalogue is emptied.
+    bool bAdded = false;
+    CObject*& rNewest = m_mapNames.LookupOrAddKept(name, hash, bAdded);
+    auto* pBefore = static_cast<CFileInfo*>(rNewest);
+    if (!bAdded && pBefore != nullptr && pBefore->m_pFiledBefore == nullptr)
+        m_repeatedNames.push_back({prefix, &rNewest});
+    if (!m_nameLists.empty()) {
+        if (const auto it = m_nameLists.find(&rNewest); it != m_nameLists.end())
+            it->second.AddHead(&record);
+    }
+    record.m_pFiledBefore = pBefore;
+    rNewest = &record;
+    ++m_nRecords;
+}

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <limits>
 
 // Not thread-safe, like the rest of the framework's collections; HashKey
 // alone may be called from any thread.
 
-// Sixteen bytes: the key is a C string (its end is its null), null once removed.
-struct CMapStringToOb::CEntry {
-    const char* key;
-    CObject* value;
-};
-
 namespace {
 
-constexpr std::uint32_t kTombstone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kInitialSlots = 16;  // a power of two; the table doubles
 constexpr std::uint32_t kMinEntryBlock = 512;
 constexpr std::size_t kKeyChunkBytes = 64 * 1024;
@@ -69,11 +61,6 @@ std::uint64_t Murmur64A(std::string_view key) {
     return h;
 }
 
-// The same folding as Prefetch's.
-inline std::uint32_t TagOf(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
 inline POSITION ToPosition(std::uint32_t nEntry) {
     return reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(nEntry) + 1);
 }
@@ -99,53 +86,6 @@ CMapStringToOb::~CMapStringToOb() {
 
 std::uint64_t CMapStringToOb::HashKey(std::string_view key) {
     return Murmur64A(key);
-}
-
-CMapStringToOb::CEntry& CMapStringToOb::EntryAt(std::uint32_t nEntry) const {
-    return m_blocks[nEntry >> m_nBlockShift][nEntry & ((std::uint32_t(1) << m_nBlockShift) - 1)];
-}
-
-// The entry filed under a hash in the first slot a key of that hash is
-// looked for in, if that slot holds one of the same hash; else null.
-const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
-    if (m_pSlots == nullptr)
-        return nullptr;
-    const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
-    if (slot.nEntry == 0 || slot.nEntry == kTombstone || slot.tag != TagOf(hash))
-        return nullptr;
-    return &EntryAt(slot.nEntry - 1);
-}
-
-void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
-    if (const CEntry* pEntry = FirstEntryOf(hash))
-        __builtin_prefetch(pEntry);
-}
-
-void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
-    if (const CEntry* pEntry = FirstEntryOf(hash)) {
-        __builtin_prefetch(pEntry->key);
-        __builtin_prefetch(pEntry->value);
-    }
-}
-
-CMapStringToOb::CSlot* CMapStringToOb::FindSlot(std::string_view key, std::uint64_t hash) const {
-    const std::uint32_t tag = TagOf(hash);
-    CSlot* pFree = nullptr;
-    for (std::uint64_t i = tag & m_nMask;; i = (i + 1) & m_nMask) {
-        CSlot& slot = m_pSlots[i];
-        if (slot.nEntry == 0)
-            return pFree != nullptr ? pFree : &slot;
-        if (slot.nEntry == kTombstone) {
-            if (pFree == nullptr)
-                pFree = &slot;
-            continue;
-        }
-        if (slot.tag != tag)
-            continue;
-        const CEntry& entry = EntryAt(slot.nEntry - 1);
-        if (std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0')
-            return &slot;
-    }
 }
 
 bool CMapStringToOb::Lookup(std::string_view key, CObject*& rValue) const {
@@ -185,30 +125,8 @@ CObject*& CMapStringToOb::LookupOrAdd(std::string_view key) {
     return LookupOrAddKept(std::string_view(pKey, key.size()), hash, bAdded);
 }
 
-CObject*& CMapStringToOb::LookupOrAddKept(std::string_view key, std::uint64_t hash, bool& bAdded) {
-    if (m_pSlots == nullptr || std::uint64_t(m_nUsedSlots + 1) * 5 > (m_nMask + 1) * 4)
-        Grow();
-    CSlot* pSlot = FindSlot(key, hash);
-    bAdded = pSlot->nEntry == 0 || pSlot->nEntry == kTombstone;
-    if (!bAdded)
-        return EntryAt(pSlot->nEntry - 1).value;
-    return Add(pSlot, key, hash);
-}
-
-CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t hash) {
-    assert(key.data()[key.size()] == '\0' && key.find('\0') == std::string_view::npos &&
-           "a key is a C string");
-    const std::uint32_t nBlockSize = std::uint32_t(1) << m_nBlockShift;
-    if ((m_nEntries & (nBlockSize - 1)) == 0 && (m_nEntries >> m_nBlockShift) == m_blocks.size())
-        m_blocks.push_back(std::make_unique_for_overwrite<CEntry[]>(nBlockSize));
-    const std::uint32_t nEntry = m_nEntries++;
-    CEntry& entry = EntryAt(nEntry);
-    entry = {key.data(), nullptr};
-    if (pSlot->nEntry == 0)
-        ++m_nUsedSlots;
-    *pSlot = {nEntry + 1, TagOf(hash)};
-    ++m_nCount;
-    return entry.value;
+void CMapStringToOb::AddEntryBlock() {
+    m_blocks.push_back(std::make_unique_for_overwrite<CEntry[]>(std::size_t(1) << m_nBlockShift));
 }
 
 const char* CMapStringToOb::CopyKey(std::string_view key) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,16 +70,31 @@ public:
     void GetNextAssoc(POSITION& rNextPosition, std::string_view& rKey, CObject*& rValue) const;
 
 private:
-    struct CEntry;
+    // Sixteen bytes: the key is a C string (its end is its null), null once removed.
+    struct CEntry {
+        const char* key;
+        CObject* value;
+    };
     struct CSlot {
         std::uint32_t nEntry;  // the entry's number + 1; 0 for a free slot
         std::uint32_t tag;     // the key's hash folded to 32 bits; the slot's number comes from it
     };
+    static constexpr std::uint32_t kTombstone = 0xFFFFFFFF;
 
-    // The slot of key's entry, or the free slot where it would go.
+    // The same folding as Prefetch's.
+    static std::uint32_t TagOf(std::uint64_t hash) {
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+    static bool IsLive(const CSlot& slot) { return slot.nEntry != 0 && slot.nEntry != kTombstone; }
+    // The slot of key's entry, or the free slot where it would go. Inline,
+    // as what a catalogue's walk does for every file.
     CSlot* FindSlot(std::string_view key, std::uint64_t hash) const;
     CObject*& Add(CSlot* pSlot, std::string_view key, std::uint64_t hash);
-    CEntry& EntryAt(std::uint32_t nEntry) const;
+    void AddEntryBlock();
+    CEntry& EntryAt(std::uint32_t nEntry) const {
+        return m_blocks[nEntry >> m_nBlockShift]
+                       [nEntry & ((std::uint32_t(1) << m_nBlockShift) - 1)];
+    }
     const CEntry* FirstEntryOf(std::uint64_t hash) const;
     const char* CopyKey(std::string_view key);
     void Grow();
@@ -98,5 +115,77 @@ private:
 
 inline void CMapStringToOb::Prefetch(std::uint64_t hash) const {
     if (m_pSlots != nullptr)
-        __builtin_prefetch(&m_pSlots[(hash ^ (hash >> 32)) & m_nMask]);
+        __builtin_prefetch(&m_pSlots[TagOf(hash) & m_nMask]);
+}
+
+// The entry filed under a hash in the first slot a key of that hash is
+// looked for in, if that slot holds one of the same hash; else null.
+inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
+    if (m_pSlots == nullptr)
+        return nullptr;
+    const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
+    if (!IsLive(slot) || slot.tag != TagOf(hash))
+        return nullptr;
+    return &EntryAt(slot.nEntry - 1);
+}
+
+inline void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash))
+        __builtin_prefetch(pEntry);
+}
+
+inline void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
+    if (const CEntry* pEntry = FirstEntryOf(hash)) {
+        __builtin_prefetch(pEntry->key);
+        __builtin_prefetch(pEntry->value);
+    }
+}
+
+inline CMapStringToOb::CSlot* CMapStringToOb::FindSlot(std::string_view key,
+                                                       std::uint64_t hash) const {
+    const std::uint32_t tag = TagOf(hash);
+    CSlot* pFree = nullptr;
+    for (std::uint64_t i = tag & m_nMask;; i = (i + 1) & m_nMask) {
+        CSlot& slot = m_pSlots[i];
+        if (slot.nEntry == 0)
+            return pFree != nullptr ? pFree : &slot;
+        if (slot.nEntry == kTombstone) {
+            if (pFree == nullptr)
+                pFree = &slot;
+            continue;
+        }
+        if (slot.tag != tag)
+            continue;
+        const CEntry& entry = EntryAt(slot.nEntry - 1);
+        if (std::strncmp(entry.key, key.data(), key.size()) == 0 && entry.key[key.size()] == '\0')
+            return &slot;
+    }
+}
+
+inline CObject*& CMapStringToOb::LookupOrAddKept(std::string_view key, std::uint64_t hash,
+                                                 bool& bAdded) {
+    if (m_pSlots == nullptr || std::uint64_t(m_nUsedSlots + 1) * 5 > (m_nMask + 1) * 4)
+        Grow();
+    CSlot* pSlot = FindSlot(key, hash);
+    bAdded = !IsLive(*pSlot);
+    if (!bAdded)
+        return EntryAt(pSlot->nEntry - 1).value;
+    return Add(pSlot, key, hash);
+}
+
+inline CObject*& CMapStringToOb::Add(CSlot* pSlot, std::string_view key, std::uint64_t hash) {
+    assert(key.data()[key.size()] == '\0' && key.find('\0') == std::string_view::npos &&
+           "a key is a C string");
+    if ((m_nEntries & ((std::uint32_t(1) << m_nBlockShift) - 1)) == 0 &&
+        (m_nEntries >> m_nBlockShift) == m_blocks.size()) {
+        AddEntryBlock();
+    }
+    const std::uint32_t nEntry = m_nEntries++;
+    CEntry& entry = EntryAt(nEntry);
+    entry = {key.data(), nullptr};
+    if (pSlot->nEntry == 0)
+        ++m_nUsedSlots;
+    *pSlot = {nEntry + 1, TagOf(hash)};
+    ++m_nCount;
+    return entry.value;
 }

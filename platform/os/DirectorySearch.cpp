@@ -6,19 +6,19 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/core/FileException.h"
 #include "platform/os/DirectoryDescriptor.h"
 #include "platform/os/FileAccess.h"
-#include "platform/os/PackedTime.h"
 
 namespace {
 
@@ -117,10 +117,14 @@ void CDirectoryListing::Clear() {
     m_device = 0;
 }
 
-CDirectorySearch::CDirectorySearch() : m_euid(::geteuid()), m_groups(UserGroups()) {
-    // Each search converts times in the zone that stands when it starts.
-    ::tzset();
-}
+CDirectorySearch::CDirectorySearch()
+    : m_pOwnLocalTime(std::make_unique<const CLocalTimeTable>(CLocalTimeTable::ForCurrentZone())),
+      m_pLocalTime(m_pOwnLocalTime.get()),
+      m_euid(::geteuid()),
+      m_groups(UserGroups()) {}
+
+CDirectorySearch::CDirectorySearch(const CLocalTimeTable& localTime)
+    : m_pLocalTime(&localTime), m_euid(::geteuid()), m_groups(UserGroups()) {}
 
 std::optional<CNativeDirectory> CDirectorySearch::OpenRoot(const std::string& rootPath) {
     // The real path, so that every path built below it is free of symbolic links.
@@ -203,39 +207,34 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
     const bool readOnlyVolume = IsReadOnlyVolume(fd, dir.device);
 
     // Room for every entry and name that may be kept, made before the first
-    // is added, so that adding never moves a name an entry points to.
-    std::size_t count = 0;
-    std::size_t nameBytes = 0;
-    std::uint64_t parentInode = 0;
-    for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
-        const struct dirent64& entry = EntryAt(m_buffer, offset);
-        if (IsHidden(entry.d_name)) {
-            if (std::strcmp(entry.d_name, "..") == 0)
-                parentInode = entry.d_ino;
-            continue;
-        }
-        if (!MayBeFileOrDirectory(entry.d_type))
-            continue;
-        ++count;
-        nameBytes += std::strlen(entry.d_name);
-    }
-    out.m_entries.reserve(count + 2);
-    out.m_names.reserve(nameBytes);
+    // is added, so that adding never moves a name an entry points to: no
+    // more names than the raw entries' bytes hold, no more entries than the
+    // smallest raw entry fits in them. The listing is reused, so this costs
+    // no allocation once it has met a directory as large.
+    // (A name of one byte and its null, the entry rounded up to eight bytes.)
+    constexpr std::size_t kSmallestEntry = (offsetof(struct dirent64, d_name) + 2 + 7) / 8 * 8;
+    out.m_entries.reserve(used / kSmallestEntry + 2);
+    out.m_names.reserve(used);
 
     if (!isRoot) {
-        const CPackedTime packed = PackLocalTime(self.st_mtim.tv_sec);
+        // ".." gets its inode when the directory's own entry for it is met.
+        const CPackedTime packed = m_pLocalTime->Pack(self.st_mtim.tv_sec);
         const std::int64_t mtimeNs =
             NanosecondsOf(self.st_mtim.tv_sec, static_cast<std::uint32_t>(self.st_mtim.tv_nsec));
         out.m_entries.push_back(
             {kAttrDirectory, packed.time, packed.date, 0, ".", dir.inode, mtimeNs});
-        out.m_entries.push_back(
-            {kAttrDirectory, packed.time, packed.date, 0, "..", parentInode, mtimeNs});
+        out.m_entries.push_back({kAttrDirectory, packed.time, packed.date, 0, "..", 0, mtimeNs});
     }
 
     std::size_t nStatted = 0;
     for (std::size_t offset = 0; offset < used; offset += EntryAt(m_buffer, offset).d_reclen) {
         const struct dirent64& entry = EntryAt(m_buffer, offset);
-        if (IsHidden(entry.d_name) || !MayBeFileOrDirectory(entry.d_type))
+        if (IsHidden(entry.d_name)) {
+            if (!isRoot && std::strcmp(entry.d_name, "..") == 0)
+                out.m_entries[1].inode = entry.d_ino;
+            continue;
+        }
+        if (!MayBeFileOrDirectory(entry.d_type))
             continue;
         if (++nStatted % kStopCheckInterval == 0 && stop.stop_requested()) {
             out.Clear();
@@ -260,7 +259,7 @@ CDirectorySearch::Outcome CDirectorySearch::ReadOpened(int fd, const CNativeDire
             IsReadOnlyFor(st.stx_mode, st.stx_uid, st.stx_gid, m_euid, m_groups)) {
             found.attribute |= kAttrReadOnly;
         }
-        const CPackedTime packed = PackLocalTime(st.stx_mtime.tv_sec);
+        const CPackedTime packed = m_pLocalTime->Pack(st.stx_mtime.tv_sec);
         found.time = packed.time;
         found.date = packed.date;
         found.size = isDirectory ? 0 : st.stx_size;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/os/DirectoryKeySet.h"
 #include "platform/os/FoundEntry.h"
+#include "platform/os/LocalTimeTable.h"
 #include "platform/os/NativeDirectory.h"
 
 struct stat;
@@ -45,7 +47,14 @@ private:
 // enters no directory twice in the same search.
 class CDirectorySearch {
 public:
+    // Converts times in the zone that stands now, with a table of its own
+    // (CLocalTimeTable::ForCurrentZone).
     CDirectorySearch();
+    // Converts times with localTime, which must outlive the search: the
+    // searches of one search's threads share one.
+    explicit CDirectorySearch(const CLocalTimeTable& localTime);
+
+    const CLocalTimeTable& LocalTime() const { return *m_pLocalTime; }
 
     // The root of a drive, by its real path (rootPath with its symbolic links
     // resolved, so that no path built below it goes through one), or nothing
@@ -84,6 +93,8 @@ private:
     Outcome ReadOpened(int fd, const CNativeDirectory& dir, const struct stat& self, bool isRoot,
                        CDirectoryListing& out, const std::stop_token& stop);
 
+    std::unique_ptr<const CLocalTimeTable> m_pOwnLocalTime;  // when not shared
+    const CLocalTimeTable* m_pLocalTime;                     // read-only
     CDirectoryKeySet m_entered;
     unsigned m_euid;
     std::vector<unsigned> m_groups;  // the user's group ids, effective one included; sorted

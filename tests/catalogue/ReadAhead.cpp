@@ -84,6 +84,28 @@ TEST(ReadAhead, AbandonedSubdirectoriesAreDroppedAndNothingWaitsForThem) {
     readAhead.reset();  // joins its workers
 }
 
+// Workers for a disk that is the bound (here: whether listings wait or not)
+// list beside the others once the walk has looked, and every listing
+// arrives once, whoever made it.
+TEST(ReadAhead, DiskWorkersListBesideTheOthersOnceTheDiskIsTheBound) {
+    TempTree tree;
+    CDirectorySearch search;
+    const std::optional<CNativeDirectory> root = MakeWideTree(tree, 300, search);
+    ASSERT_TRUE(root);
+    CReadAhead readAhead(2, search, CReadAheadBound{20, 1 << 30}, nullptr, CDiskWorkers{6, 0.0});
+    const std::shared_ptr<CListingJob> rootJob = readAhead.RootJob(*root, "c:\\*.*");
+    CPreparedListing top = readAhead.Take(rootJob);
+    ASSERT_EQ(top.subdirectories.size(), 300u);
+    // The workers list up to the bound; the walk looks at the disk as it
+    // takes what they listed, long enough after its first look.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::size_t nFiles = 0;
+    for (const CPreparedSubdirectory& sub : top.subdirectories)
+        nFiles += TakeAll(readAhead, sub.job);
+    EXPECT_EQ(nFiles, 900u);
+    EXPECT_EQ(readAhead.WaitingListings(), 0u);
+}
+
 // Without workers every listing is made when it is taken, in the same way.
 TEST(ReadAhead, WithoutWorkersTheWalkListsEachDirectoryItself) {
     TempTree tree;

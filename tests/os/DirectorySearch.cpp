@@ -16,7 +16,7 @@
 
 #include "platform/core/FileException.h"
 #include "platform/os/FileAccess.h"
-#include "platform/os/PackedTime.h"
+#include "platform/os/LocalTimeTable.h"
 #include "tests/os/OsTestSupport.h"
 #include "tests/support/SystemCallFaults.h"
 #include "tests/support/TempTree.h"
@@ -55,7 +55,7 @@ TEST(DirectorySearch, FillsTheIdentityOfEachEntry) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->inode, st.st_ino);
     EXPECT_EQ(file->mtimeNs, 1'000'000'000'123'456'789);
-    const CPackedTime packed = PackLocalTime(1'000'000'000);
+    const CPackedTime packed = CLocalTimeTable::ForCurrentZone().Pack(1'000'000'000);
     EXPECT_EQ(file->time, packed.time);
     EXPECT_EQ(file->date, packed.date);
 }
@@ -216,10 +216,15 @@ TEST(DirectorySearch, PutsDotEntriesFirstExceptAtADrivesRoot) {
     CDirectoryListing listing;
     ASSERT_TRUE(ListOnce(tree.Path("sub"), false, listing));
     ASSERT_EQ(listing.Entries().size(), 4u);
-    const CPackedTime own = PackLocalTime(1'234'567'890);
+    const CPackedTime own = CLocalTimeTable::ForCurrentZone().Pack(1'234'567'890);
+    struct stat self;
+    struct stat parent;
+    ASSERT_SYS_OK(::stat(tree.Path("sub").c_str(), &self));
+    ASSERT_SYS_OK(::stat(tree.Root().c_str(), &parent));
     for (int i = 0; i < 2; ++i) {
         const FoundEntry& dot = listing.Entries()[i];
         EXPECT_EQ(dot.name, i == 0 ? "." : "..");
+        EXPECT_EQ(dot.inode, i == 0 ? self.st_ino : parent.st_ino);
         EXPECT_EQ(dot.attribute, kAttrDirectory);
         EXPECT_EQ(dot.size, 0u);
         EXPECT_EQ(dot.time, own.time);

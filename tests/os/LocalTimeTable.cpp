@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "platform/os/PackedTime.h"
+#include "platform/os/LocalTimeTable.h"
 
 namespace {
 
@@ -17,7 +21,8 @@ constexpr std::uint16_t kEarliestDate = 0 << 9 | 1 << 5 | 1;  // 1980-01-01
 constexpr std::uint16_t kLatestTime = 23 << 11 | 59 << 5 | 58 / 2;
 constexpr std::uint16_t kLatestDate = 127 << 9 | 12 << 5 | 31;  // 2107-12-31
 
-// Sets the time zone for one test and puts the old one back.
+// Sets the time zone for one test, makes its table as a search does, and
+// puts the old zone back.
 class PackLocalTimeTest : public testing::Test {
 protected:
     void TearDown() override {
@@ -29,6 +34,7 @@ protected:
         ::tzset();
     }
 
+    // zone null: TZ unset, /etc/localtime rules.
     void UseZone(const char* zone) {
         if (!m_savedOnce) {
             const char* old = std::getenv("TZ");
@@ -36,13 +42,20 @@ protected:
                 m_saved = old;
             m_savedOnce = true;
         }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
+        if (zone) {
+            ::setenv("TZ", zone, 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        m_table.emplace(CLocalTimeTable::ForCurrentZone());
     }
+
+    CPackedTime PackLocalTime(std::int64_t moment) const { return m_table->Pack(moment); }
 
 private:
     bool m_savedOnce = false;
     std::optional<std::string> m_saved;
+    std::optional<CLocalTimeTable> m_table;
 };
 
 std::int64_t UniversalTime(int year, int month, int day, int hour, int minute, int second) {
@@ -192,6 +205,96 @@ TEST_F(PackLocalTimeTest, FollowsAChangeOfZone) {
         EXPECT_EQ(PackLocalTime(moment).time, 7 << 11);
         EXPECT_EQ(PackLocalTime(moment + 60).time, 7 << 11 | 1 << 5);
     }
+}
+
+// The moments zdump lists for zone in the range: for each change, the last
+// second before it and its first.
+std::vector<std::int64_t> MomentsListedByZdump(const std::string& zone) {
+    const std::string command = "zdump -v -c 1980,2108 '" + zone + "'";
+    std::vector<std::int64_t> moments;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return moments;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        // "ZONE  Sun Mar  9 06:59:59 1980 UT = Sun Mar  9 01:59:59 1980 EST isdst=0 gmtoff=-18000"
+        const char* ut = std::strstr(line, " UT = ");
+        constexpr std::ptrdiff_t kDateLength = 24;  // "Sun Mar  9 06:59:59 1980"
+        if (ut == nullptr || ut - line < kDateLength)
+            continue;
+        struct tm tm {};
+        if (::strptime(ut - kDateLength, "%a %b %d %H:%M:%S %Y", &tm) == nullptr)
+            continue;
+        moments.push_back(::timegm(&tm));
+    }
+    ::pclose(pipe);
+    return moments;
+}
+
+// Each zone is checked against localtime_r one second either side of every
+// moment zdump lists (zdump, not the probe under test, finds the changes),
+// and at a large sample of moments over the range and a little beyond it.
+TEST_F(PackLocalTimeTest, AgreesWithLocalTimeAtEveryChangeZdumpLists) {
+    struct Row {
+        const char* zone;  // null: TZ unset
+        const char* zdumpName;
+        std::size_t nMinListed;  // zdump lists at least this many moments
+    };
+    const Row rows[] = {
+        {nullptr, "/etc/localtime", 0},
+        {"", "", 0},
+        {"UTC", "UTC", 0},
+        {":Europe/Berlin", ":Europe/Berlin", 400},
+        {"America/New_York", "America/New_York", 400},
+        {"Australia/Lord_Howe", "Australia/Lord_Howe", 400},  // half an hour
+        {"Asia/Kathmandu", "Asia/Kathmandu", 2},              // +5:45 from 1986
+        {"Europe/Dublin", "Europe/Dublin", 400},              // daylight saving negative
+        {"Pacific/Apia", "Pacific/Apia", 2 * 2 * 10},         // 2011-12-30 skipped
+        {"America/St_Johns", "America/St_Johns", 400},
+        {"Antarctica/Troll", "Antarctica/Troll", 2 * 2 * 100},  // +2 in summer from 2005
+        {"EST5EDT,M3.2.0,M11.1.0", "EST5EDT,M3.2.0,M11.1.0", 400},
+        {"America/Noronha", "America/Noronha", 8},  // 2000-10-08, undone a week later
+        {"Nowhere/Unknown", "Nowhere/Unknown", 0},
+    };
+    std::mt19937_64 random(2108);
+    std::uniform_int_distribution<std::int64_t> anywhere(UniversalTime(1979, 12, 25, 0, 0, 0),
+                                                         UniversalTime(2108, 1, 5, 0, 0, 0));
+    for (const Row& row : rows) {
+        const std::string name = row.zone ? row.zone : "(TZ unset)";
+        const std::vector<std::int64_t> listed = MomentsListedByZdump(row.zdumpName);
+        ASSERT_GE(listed.size(), row.nMinListed) << name << ": is tzdata installed?";
+        UseZone(row.zone);
+        const auto expectAgreement = [&](std::int64_t moment) {
+            const CPackedTime expected = Reference(moment);
+            const CPackedTime packed = PackLocalTime(moment);
+            ASSERT_EQ(packed.time, expected.time) << name << " at " << moment;
+            ASSERT_EQ(packed.date, expected.date) << name << " at " << moment;
+        };
+        for (const std::int64_t change : listed) {
+            for (const std::int64_t moment : {change - 1, change, change + 1})
+                ASSERT_NO_FATAL_FAILURE(expectAgreement(moment));
+        }
+        for (int i = 0; i < 100'000; ++i)
+            ASSERT_NO_FATAL_FAILURE(expectAgreement(anywhere(random)));
+    }
+}
+
+// A zone with leap seconds shows 23:59:60 at each; its time_t counts them.
+TEST_F(PackLocalTimeTest, ShowsTheLeapSecondsOfAZoneThatHasThem) {
+    // The 27th leap second, 2016-12-31 23:59:60: 26 before it since 1972.
+    const std::int64_t leap = UniversalTime(2017, 1, 1, 0, 0, 0) + 26;
+    UseZone("right/UTC");  // after timegm, which counts the zone's leap seconds too
+    const time_t t = static_cast<time_t>(leap);
+    struct tm local;
+    ASSERT_NE(localtime_r(&t, &local), nullptr);
+    ASSERT_EQ(local.tm_sec, 60) << "right/UTC's leap seconds, from tzdata";
+    for (const std::int64_t moment : {leap - 2, leap - 1, leap, leap + 1, leap + 2}) {
+        const CPackedTime expected = Reference(moment);
+        const CPackedTime packed = PackLocalTime(moment);
+        EXPECT_EQ(packed.time, expected.time) << "at " << moment;
+        EXPECT_EQ(packed.date, expected.date) << "at " << moment;
+    }
+    EXPECT_EQ(PackLocalTime(leap).time, 23 << 11 | 59 << 5 | 30);
 }
 
 }  // namespace
