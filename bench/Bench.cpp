@@ -608,8 +608,11 @@ int main(int argc, char** argv) {
         if (options.bSweep)
             Sweep(options, root);
         Filters(options, root, ExcludableTree(options, root));
-        AllCores(options, root, bGdu, true);
-        RunProcess(Walk(UsableProcessors(), root));
+        // --cold-rounds 0 asks for warm figures alone.
+        if (options.nColdRounds > 0) {
+            AllCores(options, root, bGdu, true);
+            RunProcess(Walk(UsableProcessors(), root));
+        }
     }
     // Before the engine runs in this process: a child forked from a large
     // process counts the pages it shared with it until it runs the report.
