@@ -56,7 +56,8 @@ public:
     // steps a few keys apart, each step reading what the one before
     // brought: the slot the key is looked for first; then, when that slot
     // holds an entry of the same hash, the entry; then the entry's key bytes
-    // and the object its value points to.
+    // and the object its value points to. Always inlined: GCC finds no
+    // effect in a function that only prefetches, and drops a call to it.
     void Prefetch(std::uint64_t hash) const;
     void PrefetchEntry(std::uint64_t hash) const;
     void PrefetchKeyAndValue(std::uint64_t hash) const;
@@ -113,14 +114,15 @@ private:
     std::size_t m_nKeyChunkFree = 0;
 };
 
-inline void CMapStringToOb::Prefetch(std::uint64_t hash) const {
+[[gnu::always_inline]] inline void CMapStringToOb::Prefetch(std::uint64_t hash) const {
     if (m_pSlots != nullptr)
         __builtin_prefetch(&m_pSlots[TagOf(hash) & m_nMask]);
 }
 
 // The entry filed under a hash in the first slot a key of that hash is
 // looked for in, if that slot holds one of the same hash; else null.
-inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
+[[gnu::always_inline]] inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(
+    std::uint64_t hash) const {
     if (m_pSlots == nullptr)
         return nullptr;
     const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
@@ -129,12 +131,12 @@ inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t 
     return &EntryAt(slot.nEntry - 1);
 }
 
-inline void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
+[[gnu::always_inline]] inline void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
     if (const CEntry* pEntry = FirstEntryOf(hash))
         __builtin_prefetch(pEntry);
 }
 
-inline void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
+[[gnu::always_inline]] inline void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
     if (const CEntry* pEntry = FirstEntryOf(hash)) {
         __builtin_prefetch(pEntry->key);
         __builtin_prefetch(pEntry->value);
