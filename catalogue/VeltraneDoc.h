@@ -140,8 +140,9 @@ public:
     void FileRecord(CFileInfo& record, std::string_view name, std::uint64_t hash,
                     std::uint64_t prefix);
     // Brings what filing a name of this hash reads into the cache, in three
-    // steps a few names apart (CMapStringToOb::Prefetch).
-    void PrefetchName(std::uint64_t hash, int nStep) const {
+    // steps a few names apart (CMapStringToOb::Prefetch). Always inlined, as
+    // those are: a call left out of line would be dropped.
+    [[gnu::always_inline]] void PrefetchName(std::uint64_t hash, int nStep) const {
         if (nStep == 0) {
             m_mapNames.Prefetch(hash);
         } else if (nStep == 1) {

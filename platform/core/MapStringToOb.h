@@ -54,9 +54,10 @@ public:
     CObject*& LookupOrAddKept(std::string_view key, std::uint64_t hash, bool& bAdded);
     // Brings what filing a key of this hash will read into the cache, in
     // steps a few keys apart, each step reading what the one before
-    // brought: the slot the key is looked for first; then, when that slot
-    // holds an entry of the same hash, the entry; then the entry's key bytes
-    // and the object its value points to.
+    // brought: the first slots the key is looked for in; then, when one of
+    // them holds an entry of the same hash, the entry; then the entry's key bytes
+    // and the object its value points to. Always inlined: GCC finds no
+    // effect in a function that only prefetches, and drops a call to it.
     void Prefetch(std::uint64_t hash) const;
     void PrefetchEntry(std::uint64_t hash) const;
     void PrefetchKeyAndValue(std::uint64_t hash) const;
@@ -80,6 +81,9 @@ private:
         std::uint32_t tag;     // the key's hash folded to 32 bits; the slot's number comes from it
     };
     static constexpr std::uint32_t kTombstone = 0xFFFFFFFF;
+    // Half a cache line of slots: how far past its first slot a prefetch
+    // reaches for a key.
+    static constexpr std::uint32_t kSlotsProbedAhead = 4;
 
     // The same folding as Prefetch's.
     static std::uint32_t TagOf(std::uint64_t hash) {
@@ -113,28 +117,39 @@ private:
     std::size_t m_nKeyChunkFree = 0;
 };
 
-inline void CMapStringToOb::Prefetch(std::uint64_t hash) const {
-    if (m_pSlots != nullptr)
-        __builtin_prefetch(&m_pSlots[TagOf(hash) & m_nMask]);
+[[gnu::always_inline]] inline void CMapStringToOb::Prefetch(std::uint64_t hash) const {
+    if (m_pSlots == nullptr)
+        return;
+    const std::uint64_t nHome = TagOf(hash) & m_nMask;
+    __builtin_prefetch(&m_pSlots[nHome]);
+    // A key's probe runs on a few slots past its first, often into the next line.
+    __builtin_prefetch(&m_pSlots[(nHome + kSlotsProbedAhead) & m_nMask]);
 }
 
-// The entry filed under a hash in the first slot a key of that hash is
-// looked for in, if that slot holds one of the same hash; else null.
-inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(std::uint64_t hash) const {
+// The entry filed under a hash among the first slots a key of that hash is
+// looked for in (those Prefetch brings), if one of them holds it; else null.
+[[gnu::always_inline]] inline const CMapStringToOb::CEntry* CMapStringToOb::FirstEntryOf(
+    std::uint64_t hash) const {
     if (m_pSlots == nullptr)
         return nullptr;
-    const CSlot& slot = m_pSlots[TagOf(hash) & m_nMask];
-    if (!IsLive(slot) || slot.tag != TagOf(hash))
-        return nullptr;
-    return &EntryAt(slot.nEntry - 1);
+    const std::uint32_t tag = TagOf(hash);
+    std::uint64_t i = tag & m_nMask;
+    for (std::uint32_t n = 0; n <= kSlotsProbedAhead; ++n, i = (i + 1) & m_nMask) {
+        const CSlot& slot = m_pSlots[i];
+        if (slot.nEntry == 0)
+            return nullptr;
+        if (slot.nEntry != kTombstone && slot.tag == tag)
+            return &EntryAt(slot.nEntry - 1);
+    }
+    return nullptr;
 }
 
-inline void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
+[[gnu::always_inline]] inline void CMapStringToOb::PrefetchEntry(std::uint64_t hash) const {
     if (const CEntry* pEntry = FirstEntryOf(hash))
         __builtin_prefetch(pEntry);
 }
 
-inline void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
+[[gnu::always_inline]] inline void CMapStringToOb::PrefetchKeyAndValue(std::uint64_t hash) const {
     if (const CEntry* pEntry = FirstEntryOf(hash)) {
         __builtin_prefetch(pEntry->key);
         __builtin_prefetch(pEntry->value);
