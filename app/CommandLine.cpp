@@ -68,7 +68,7 @@ int ReportBadCommandLine(int argc, char** argv, const std::string& line) {
 
 }  // namespace
 
-CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CCommandLine ParseCommandLine(const std::vector<std::string>& args, const DirectoryLookup& lookup) {
     CCommandLine commandLine;
     std::vector<CDriveArgument> dirs;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -92,7 +92,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             dirs.push_back(ParseDriveArgument(arg));
         }
     }
-    commandLine.drives = BindDriveArguments(dirs);
+    commandLine.drives = BindDriveArguments(dirs, lookup);
     return commandLine;
 }
 

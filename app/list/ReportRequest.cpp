@@ -78,7 +78,8 @@ bool HasOption(const std::vector<std::string>& args,
 
 }  // namespace
 
-CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
+CReportRequest ParseReportRequest(const std::vector<std::string>& args,
+                                  const DirectoryLookup& lookup) {
     CReportRequest request;
     request.bHelp = HasOption(args, {"--help", "-h"});
     request.bVersion = !request.bHelp && HasOption(args, {"--version"});
@@ -129,6 +130,6 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     request.searchOptions = search.Over({});
     request.keep = search.keep.value_or(KeepRule::oldest);
     request.protect = std::move(search.protect);
-    request.drives = BindDriveArguments(dirs);
+    request.drives = BindDriveArguments(dirs, lookup);
     return request;
 }
