@@ -1,11 +1,18 @@
-// The profile: any bytes parse, and an edit written and read back changes
-// no other lookup. The input is the profile's text, optionally followed by
-// "\0section\0key\0value", the edit; without one it sets [Options] Jobs.
+// The profile: any bytes parse, an edit written and read back changes no
+// other lookup, and the drives of its "Drives" section hold together. The
+// input is the profile's text, optionally followed by "\0section\0key\0value",
+// the edit; without one it sets [Options] Jobs.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/core/ProfileFile.h"
+#include "platform/os/DriveTable.h"
+#include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
 #include "tests/fuzz/properties/ProfileProperties.h"
 
@@ -45,10 +52,24 @@ const ProfileOperations kProfile{
         return profile.Text();
     }};
 
+// The drives the profile binds, read from a file in memory as the program
+// reads VELTRANE.INI.
+std::vector<CDrive> ProfileDrives(std::string_view text) {
+    static const int fd = ::memfd_create("VELTRANE.INI", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        std::abort();
+    }
+    const std::optional<CDriveTable> table = CDriveTable::FromProfile(path);
+    return table ? table->Drives() : std::vector<CDrive>{};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [text, edit] = TextAndEdit(InputText(data, size));
     AbortOnFinding(CheckProfileEdit(text, edit, kProfile));
+    AbortOnFinding(CheckProfileDrives(text, ProfileDrives));
     return 0;
 }

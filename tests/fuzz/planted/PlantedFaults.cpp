@@ -17,8 +17,10 @@
 #include "tests/fuzz/properties/EscapeProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
 #include "tests/fuzz/properties/ProfileProperties.h"
+#include "tests/fuzz/properties/RoundTripProperties.h"
 #include "tests/fuzz/properties/SavedListProperties.h"
 #include "tests/fuzz/properties/TextProperties.h"
+#include "tests/support/TempTree.h"
 
 namespace {
 
@@ -176,6 +178,62 @@ TEST(TextChecks, ReportPlantedFaults) {
               std::nullopt);
 }
 
+// --- the round trips, for readers whose writer is at hand ---
+
+// A list of items separated by ";", with "\;" and "\\" inside an item, as
+// a reader of the profile's lists would be written.
+std::string ListText(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        if (&item != &items.front())
+            text += ';';
+        for (const char c : item) {
+            if (c == ';' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> ListItems(std::string_view text) {
+    std::vector<std::string> items(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ';') {
+            items.emplace_back();
+        } else {
+            items.back() += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
+        }
+    }
+    return items;
+}
+
+TEST(RoundTripChecks, HoldOnSoundCodesAndReportPlantedFaults) {
+    const std::vector<std::string> items = {"a;b", "back\\slash", "\xff"};
+    const ItemsWriter escapesForgotten = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& item : list)
+            text += (text.empty() ? "" : ";") + item;
+        return text;
+    };
+    EXPECT_EQ(CheckItemsRoundTrip(items, ListText, ListItems), std::nullopt);
+    EXPECT_NE(CheckItemsRoundTrip(items, escapesForgotten, ListItems), std::nullopt);
+
+    const BytesDecoder tsvDecoder = DecodeTsvField;
+    EXPECT_EQ(CheckBytesRoundTrip("tab\there\xff", TsvField, tsvDecoder), std::nullopt);
+    const BytesEncoder firstByteDropped = [](std::string_view b) { return TsvField(b.substr(1)); };
+    EXPECT_NE(CheckBytesRoundTrip("tab\there\xff", firstByteDropped, tsvDecoder), std::nullopt);
+
+    const TextMap upper = [](std::string_view text) {
+        std::string changed(text);
+        AnsiUpper(changed);
+        return changed;
+    };
+    const TextMap numbered = [](std::string_view text) { return std::string(text) + " (2)"; };
+    EXPECT_EQ(CheckIdempotent("Copy of a.txt", upper), std::nullopt);
+    EXPECT_NE(CheckIdempotent("Copy of a.txt", numbered), std::nullopt);
+}
+
 // --- the profile ---
 
 const ProfileOperations kRealProfile{
@@ -311,6 +369,28 @@ TEST(DriveChecks, ReportPlantedMountFaults) {
     };
     for (const MountReader& read : {relativeRoot, letterTwice, lowerLabel})
         EXPECT_NE(CheckMountedDrives(kMountInfo, read), std::nullopt);
+}
+
+TEST(DriveChecks, HoldOnTheProfilesDrives) {
+    TempTree tree;
+    const ProfileDriveReader fromProfile = [&](std::string_view text) {
+        tree.MakeFile("VELTRANE.INI", text);
+        return CDriveTable::FromProfile(tree.Path("VELTRANE.INI"))->Drives();
+    };
+    const std::string profile =
+        "[Drives]\nC=/home/ann//\nD=relative\nE=\"/with blanks/ \"\nF=\nZ=/\nz=/again\n";
+    EXPECT_EQ(CheckProfileDrives(profile, fromProfile), std::nullopt);
+}
+
+TEST(DriveChecks, ReportPlantedProfileDriveFaults) {
+    const ProfileDriveReader slashKept = [](std::string_view) {
+        return std::vector<CDrive>{{'c', "/home/ann/", "ANN"}};
+    };
+    const ProfileDriveReader relative = [](std::string_view) {
+        return std::vector<CDrive>{{'c', "", ""}, {'d', "docs", "DOCS"}};
+    };
+    for (const ProfileDriveReader& read : {slashKept, relative})
+        EXPECT_NE(CheckProfileDrives("[Drives]\nC=/home/ann/\nD=docs\n", read), std::nullopt);
 }
 
 std::variant<std::vector<CDrive>, CRefusal> ReportParse(const std::vector<std::string>& args,

@@ -80,6 +80,18 @@ Finding CheckMountedDrives(std::string_view mountInfo, const MountReader& read) 
     return CheckLetters(drives, 'c', RootsOnce::yes);
 }
 
+Finding CheckProfileDrives(std::string_view profile, const ProfileDriveReader& read) {
+    const std::vector<CDrive> drives = read(profile);
+    for (const CDrive& drive : drives) {
+        const std::string& root = drive.root;
+        if (!root.empty() && (root[0] != '/' || root.find('\0') != std::string::npos ||
+                              (root.size() > 1 && root.back() == '/'))) {
+            return DriveNamed(drive) + " has a root that is no absolute directory";
+        }
+    }
+    return CheckLetters(drives, 'a', RootsOnce::no);
+}
+
 std::string CFakeDirectories::operator()(const std::string& path) {
     static const std::vector<std::string> kDirectories = {
         "/", "/home", "/home/ann", "/home/ann/Documents", "/media/backup", "/srv"};

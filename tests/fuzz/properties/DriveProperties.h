@@ -18,6 +18,14 @@ using MountReader = std::function<std::vector<CDrive>(std::string_view mountInfo
 // label form: upper case, at most twelve bytes, UTF-8 when its root is.
 Finding CheckMountedDrives(std::string_view mountInfo, const MountReader& read);
 
+// The drives of a profile's text, as the program reads its "Drives" section.
+using ProfileDriveReader = std::function<std::vector<CDrive>(std::string_view profile)>;
+
+// Letters A to Z in order, none twice; each root empty (a drive with no disk
+// in it) or an absolute path without a NUL byte, with no slash at its end but
+// the root's own; labels in 8.3 label form.
+Finding CheckProfileDrives(std::string_view profile, const ProfileDriveReader& read);
+
 // A file system with only some directories, for parsing command lines
 // without touching a real one: "/", "/home", "/home/ann" (the working
 // directory), "/home/ann/Documents", "/media/backup", "/srv", and anything
