@@ -2,6 +2,7 @@
 // planted in a wrong variant of it, so none can be a check that never fires.
 
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/ProfileFile.h"
 #include "platform/core/Text.h"
 #include "platform/os/DriveTable.h"
+#include "platform/os/MountInfo.h"
 #include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/EscapeProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
@@ -355,6 +357,19 @@ const std::string kMountInfo =
 TEST(DriveChecks, HoldOnTheMountTable) {
     EXPECT_EQ(CheckMountedDrives(kMountInfo, RealMountedDrives), std::nullopt);
     EXPECT_EQ(CheckMountedDrives("", RealMountedDrives), std::nullopt);
+}
+
+TEST(DriveChecks, HoldOnTheMountPointThatHoldsAPath) {
+    const MountPointFinder onDisk = [](std::string_view path, std::string_view mountInfo) {
+        return MountPointHolding(path, makedev(8, 17), mountInfo);
+    };
+    for (const char* path : {"/media/ann/back up/f", "/srv/bound", "/srv/boundary", "/"})
+        EXPECT_EQ(CheckMountPointHolding(kMountInfo, path, onDisk), std::nullopt) << path;
+    const MountPointFinder textPrefix = [](std::string_view, std::string_view) {
+        return std::optional<std::string>("/srv/bound");
+    };
+    EXPECT_NE(CheckMountPointHolding(kMountInfo, "/srv/boundary/f", textPrefix), std::nullopt)
+        << "a mount point that is the path's text's prefix, not its ancestor";
 }
 
 TEST(DriveChecks, ReportPlantedMountFaults) {

@@ -80,6 +80,19 @@ Finding CheckMountedDrives(std::string_view mountInfo, const MountReader& read) 
     return CheckLetters(drives, 'c', RootsOnce::yes);
 }
 
+Finding CheckMountPointHolding(std::string_view mountInfo, std::string_view path,
+                               const MountPointFinder& find) {
+    const std::optional<std::string> point = find(path, mountInfo);
+    if (!point)
+        return std::nullopt;
+    const bool bAncestor =
+        *point == "/" || (path.substr(0, point->size()) == *point &&
+                          (path.size() == point->size() || path[point->size()] == '/'));
+    if (point->empty() || point->front() != '/' || !bAncestor)
+        return "the mount point " + Shown(*point) + " does not hold " + Shown(path);
+    return std::nullopt;
+}
+
 Finding CheckProfileDrives(std::string_view profile, const ProfileDriveReader& read) {
     const std::vector<CDrive> drives = read(profile);
     for (const CDrive& drive : drives) {

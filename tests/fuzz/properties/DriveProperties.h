@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,14 @@ using MountReader = std::function<std::vector<CDrive>(std::string_view mountInfo
 // an absolute path without a NUL byte, none twice; each label is in 8.3
 // label form: upper case, at most twelve bytes, UTF-8 when its root is.
 Finding CheckMountedDrives(std::string_view mountInfo, const MountReader& read);
+
+// The mount point of the mount that holds path, from a mount table: none, or
+// an absolute path that is path or one of its ancestors, component by
+// component.
+using MountPointFinder =
+    std::function<std::optional<std::string>(std::string_view path, std::string_view mountInfo)>;
+Finding CheckMountPointHolding(std::string_view mountInfo, std::string_view path,
+                               const MountPointFinder& find);
 
 // The drives of a profile's text, as the program reads its "Drives" section.
 using ProfileDriveReader = std::function<std::vector<CDrive>(std::string_view profile)>;
