@@ -3,12 +3,8 @@
 // input is the profile's text, optionally followed by "\0section\0key\0value",
 // the edit; without one it sets [Options] Jobs.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/core/ProfileFile.h"
 #include "platform/os/DriveTable.h"
@@ -55,13 +51,7 @@ const ProfileOperations kProfile{
 // The drives the profile binds, read from a file in memory as the program
 // reads VELTRANE.INI.
 std::vector<CDrive> ProfileDrives(std::string_view text) {
-    static const int fd = ::memfd_create("VELTRANE.INI", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
-        std::abort();
-    }
-    const std::optional<CDriveTable> table = CDriveTable::FromProfile(path);
+    const std::optional<CDriveTable> table = CDriveTable::FromProfile(InMemoryFile(text));
     return table ? table->Drives() : std::vector<CDrive>{};
 }
 

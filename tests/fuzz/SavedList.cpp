@@ -2,8 +2,6 @@
 // changes the catalogue it is opened into, which holds two records.
 
 #include <sanitizer/allocator_interface.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -40,26 +38,6 @@ public:
 
     std::vector<std::string> m_messages;
 };
-
-// The file the bytes are written to: in memory, so the fuzzer's runs touch
-// no disk.
-const std::string& InputFile() {
-    static const std::string path = [] {
-        const int fd = ::memfd_create("saved-list", 0);
-        if (fd < 0)
-            std::abort();
-        return "/proc/self/fd/" + std::to_string(fd);
-    }();
-    return path;
-}
-
-void WriteInputFile(std::string_view bytes) {
-    const int fd = std::stoi(InputFile().substr(InputFile().rfind('/') + 1));
-    if (::ftruncate(fd, 0) != 0 ||
-        ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        std::abort();
-    }
-}
 
 // The largest allocation since the last reset, in bytes; counted only while
 // an Open runs, as the fuzzer allocates for itself between runs.
@@ -104,14 +82,14 @@ OpenOutcome Open(std::string_view bytes) {
     if (nHooks == 0)
         std::abort();
     CVeltraneDoc& doc = Catalogue();
-    WriteInputFile(bytes);
+    const std::string& path = InMemoryFile(bytes);
     CRecordingSite site;
     AfxSetDocumentSite(&site);
     const std::vector<const void*> before = Snapshot(doc);
     OpenOutcome outcome;
     g_nLargestAllocation = 0;
     g_bCounting = true;
-    outcome.bOpened = doc.OnOpenDocument(InputFile());
+    outcome.bOpened = doc.OnOpenDocument(path);
     g_bCounting = false;
     outcome.nLargestAllocation = g_nLargestAllocation;
     outcome.bCatalogueUnchanged = Snapshot(doc) == before && (outcome.bOpened || doc.IsModified());
