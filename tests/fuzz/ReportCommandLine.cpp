@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/list/ReportRequest.h"
+#include "catalogue/SearchArguments.h"
 #include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
 
@@ -17,6 +18,10 @@ std::variant<std::vector<CDrive>, CRefusal> Parse(const std::vector<std::string>
     } catch (const CUsageError& e) {
         return CRefusal{e.what()};
     } catch (const CDriveArgumentError& e) {
+        return CRefusal{e.what()};
+    } catch (const CBadOptionValue& e) {
+        return CRefusal{e.what()};
+    } catch (const CMissingOptionValue& e) {
         return CRefusal{e.what()};
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/CommandLine.h"
+#include "catalogue/SearchArguments.h"
 #include "platform/ui/WindowSystemOptions.h"
 #include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
@@ -24,6 +25,10 @@ std::variant<std::vector<CDrive>, CRefusal> Parse(const std::vector<std::string>
     } catch (const CCommandLineError& e) {
         return CRefusal{e.what()};
     } catch (const CDriveArgumentError& e) {
+        return CRefusal{e.what()};
+    } catch (const CBadOptionValue& e) {
+        return CRefusal{e.what()};
+    } catch (const CMissingOptionValue& e) {
         return CRefusal{e.what()};
     }
 }

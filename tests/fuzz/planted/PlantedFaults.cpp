@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ TEST(EscapeChecks, HoldOnTheReportsForms) {
     for (const std::string& name : kOddNames) {
         EXPECT_EQ(CheckTsvField(name, TsvField), std::nullopt);
         EXPECT_EQ(CheckJsonString(name, JsonString), std::nullopt);
-        EXPECT_EQ(CheckTerminalSafe(name, TerminalText), std::nullopt);
+        EXPECT_EQ(CheckTerminalSafe(name, EscapeUnprintable), std::nullopt);
         EXPECT_EQ(CheckTerminalSafe(name, JsonString), std::nullopt);
+        EXPECT_EQ(CheckChangeTest(name, EscapeUnprintable, HasUnprintable), std::nullopt);
     }
 }
 
@@ -86,10 +88,16 @@ TEST(EscapeChecks, ReportPlantedFaults) {
             .insert(1, bytes.substr(bytes.size() - 1));
     };
     const Escaper c1Passed = [](std::string_view bytes) {
-        std::string text = TerminalText(bytes);
+        std::string text = EscapeUnprintable(bytes);
         for (std::size_t at; (at = text.find("\\xc2\\x9b")) != std::string::npos;)
             text.replace(at, 8, "\xc2\x9b");
         return text;
+    };
+    // Looks at single bytes only, so a C1 control (two bytes in UTF-8) passes.
+    const ChangeTest c0Only = [](std::string_view bytes) {
+        return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
     };
     const Case cases[] = {
         {"a tab left in a tsv field", "tab\there",
@@ -102,6 +110,8 @@ TEST(EscapeChecks, ReportPlantedFaults) {
          [&](std::string_view b) { return CheckJsonString(b, invalidByteRaw); }},
         {"a C1 control (CSI) passed to the terminal", "c1 \xc2\x9b",
          [&](std::string_view b) { return CheckTerminalSafe(b, c1Passed); }},
+        {"a change test blind to C1 controls", "c1 \xc2\x9b",
+         [&](std::string_view b) { return CheckChangeTest(b, EscapeUnprintable, c0Only); }},
     };
     for (const Case& c : cases)
         EXPECT_NE(c.check(c.name), std::nullopt) << c.fault;

@@ -184,3 +184,12 @@ Finding CheckTerminalSafe(std::string_view bytes, const Escaper& terminalForm) {
         return "the terminal form " + Shown(text) + " of " + Shown(bytes) + " is not safe";
     return std::nullopt;
 }
+
+Finding CheckChangeTest(std::string_view bytes, const Escaper& form, const ChangeTest& changes) {
+    const bool bChanged = form(bytes) != bytes;
+    if (changes(bytes) != bChanged) {
+        return Shown(bytes) + (bChanged ? " is changed by its form, which the test denies"
+                                        : " is kept by its form, which the test denies");
+    }
+    return std::nullopt;
+}

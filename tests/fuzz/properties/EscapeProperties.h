@@ -32,3 +32,8 @@ Finding CheckJsonString(std::string_view bytes, const Escaper& jsonString);
 // What the form writes can go to a terminal (no control character, no
 // invalid UTF-8).
 Finding CheckTerminalSafe(std::string_view bytes, const Escaper& terminalForm);
+
+// Whether the form would change the bytes, as a test that spares the form's
+// work says it.
+using ChangeTest = std::function<bool(std::string_view bytes)>;
+Finding CheckChangeTest(std::string_view bytes, const Escaper& form, const ChangeTest& changes);
