@@ -28,10 +28,10 @@ struct CCommandLine {
 
 // Parses "[X=]DIR...", the shared options (SearchArguments.h), "--help",
 // "--version" and "--"; throws CCommandLineError, CBadOptionValue,
-// CMissingOptionValue or CDriveArgumentError. The directories are looked up
+// CMissingOptionValue or CDriveArgumentError. The folders are looked up
 // with lookup.
 CCommandLine ParseCommandLine(const std::vector<std::string>& args,
-                              const DirectoryLookup& lookup = ReadableDirectory);
+                              const CFolderLookup& lookup = {});
 
 // The program: the help or version text on standard output, or a bad
 // command line reported on standard error (and, with a display, in a

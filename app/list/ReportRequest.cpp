@@ -79,7 +79,7 @@ bool HasOption(const std::vector<std::string>& args,
 }  // namespace
 
 CReportRequest ParseReportRequest(const std::vector<std::string>& args,
-                                  const DirectoryLookup& lookup) {
+                                  const CFolderLookup& lookup) {
     CReportRequest request;
     request.bHelp = HasOption(args, {"--help", "-h"});
     request.bVersion = !request.bHelp && HasOption(args, {"--version"});
@@ -89,7 +89,7 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args,
     CSearchArguments search;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (TakeSearchArgument(args, i, search))
+        if (TakeSearchArgument(args, i, search, lookup.folder))
             continue;
         if (auto format = TakeValue(args, i, kFormat)) {
             request.format = ParseFormat(*format);
@@ -130,6 +130,6 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args,
     request.searchOptions = search.Over({});
     request.keep = search.keep.value_or(KeepRule::oldest);
     request.protect = std::move(search.protect);
-    request.drives = BindDriveArguments(dirs, lookup);
+    request.drives = BindDriveArguments(dirs, lookup.drive);
     return request;
 }

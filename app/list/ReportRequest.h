@@ -40,6 +40,6 @@ struct CReportRequest {
 // each counts, but every --exclude and --only adds a pattern. --help and
 // --version win over everything else. Throws CUsageError, CBadOptionValue
 // or CMissingOptionValue (SearchArguments.h), or CDriveArgumentError for a
-// directory argument. The directories are looked up with lookup.
+// directory argument. The folders are looked up with lookup.
 CReportRequest ParseReportRequest(const std::vector<std::string>& args,
-                                  const DirectoryLookup& lookup = ReadableDirectory);
+                                  const CFolderLookup& lookup = {});

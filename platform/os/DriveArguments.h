@@ -40,3 +40,10 @@ std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& argume
 // protect): its real path, so that a relative one is taken from the working
 // directory. It must be a directory.
 std::string FolderArgument(const std::string& path);
+
+// How a command line's folders are looked up, the file system's way by
+// default: a drive's, which must be read, and a folder of another use.
+struct CFolderLookup {
+    DirectoryLookup drive = ReadableDirectory;
+    DirectoryLookup folder = FolderArgument;
+};

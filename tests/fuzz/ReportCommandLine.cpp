@@ -14,7 +14,7 @@ namespace {
 std::variant<std::vector<CDrive>, CRefusal> Parse(const std::vector<std::string>& args,
                                                   const DirectoryLookup& lookup) {
     try {
-        return ParseReportRequest(args, lookup).drives;
+        return ParseReportRequest(args, {lookup, lookup}).drives;
     } catch (const CUsageError& e) {
         return CRefusal{e.what()};
     } catch (const CDriveArgumentError& e) {

@@ -21,7 +21,7 @@ std::variant<std::vector<CDrive>, CRefusal> Parse(const std::vector<std::string>
     argv.push_back(nullptr);
     try {
         const int argc = static_cast<int>(argv.size() - 1);
-        return ParseCommandLine(ProgramArguments(argc, argv.data()), lookup).drives;
+        return ParseCommandLine(ProgramArguments(argc, argv.data()), {lookup, lookup}).drives;
     } catch (const CCommandLineError& e) {
         return CRefusal{e.what()};
     } catch (const CDriveArgumentError& e) {

@@ -421,7 +421,7 @@ TEST(DriveChecks, ReportPlantedProfileDriveFaults) {
 std::variant<std::vector<CDrive>, CRefusal> ReportParse(const std::vector<std::string>& args,
                                                         const DirectoryLookup& lookup) {
     try {
-        return ParseReportRequest(args, lookup).drives;
+        return ParseReportRequest(args, {lookup, lookup}).drives;
     } catch (const std::runtime_error& e) {
         return CRefusal{e.what()};
     }
