@@ -16,8 +16,9 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The names of the lines that look like section headers: candidates to look
-// up, so a loose reading does; the program's reading decides what they hold.
+// The names of the lines that look like section headers. They are only
+// candidates to look up, so a loose reading serves; the program's reading
+// decides what they hold.
 std::vector<std::string> HeaderNames(std::string_view text) {
     std::vector<std::string> names;
     while (!text.empty()) {
