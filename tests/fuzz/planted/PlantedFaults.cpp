@@ -1,6 +1,7 @@
 // Each check of the fuzz targets holds on the real code and reports a fault
 // planted in a wrong variant of it, so none can be a check that never fires.
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <sys/sysmacros.h>
 
@@ -12,13 +13,20 @@
 #include "app/list/ReportEscapes.h"
 #include "app/list/ReportRequest.h"
 #include "catalogue/CollationPrefix.h"
+#include "catalogue/CopyNames.h"
+#include "platform/core/ByteSize.h"
+#include "platform/core/OptionList.h"
 #include "platform/core/ProfileFile.h"
+#include "platform/core/SizeText.h"
 #include "platform/core/Text.h"
+#include "platform/core/Wildcard.h"
 #include "platform/os/DriveTable.h"
 #include "platform/os/MountInfo.h"
+#include "platform/os/TrashInfoPath.h"
 #include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/EscapeProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
+#include "tests/fuzz/properties/OptionProperties.h"
 #include "tests/fuzz/properties/ProfileProperties.h"
 #include "tests/fuzz/properties/RoundTripProperties.h"
 #include "tests/fuzz/properties/SavedListProperties.h"
@@ -244,6 +252,173 @@ TEST(RoundTripChecks, HoldOnSoundCodesAndReportPlantedFaults) {
     const TextMap numbered = [](std::string_view text) { return std::string(text) + " (2)"; };
     EXPECT_EQ(CheckIdempotent("Copy of a.txt", upper), std::nullopt);
     EXPECT_NE(CheckIdempotent("Copy of a.txt", numbered), std::nullopt);
+}
+
+// --- the values of the options ---
+
+TEST(OptionChecks, ListsRoundTripAndAWriterThatForgetsAnEscapeIsCaught) {
+    const std::vector<std::string> items = {"a\\", "b", "x;y", "\\;", "*.tmp", "\xff"};
+    EXPECT_EQ(CheckItemsRoundTrip(items, JoinOptionList, SplitOptionList), std::nullopt);
+    const ItemsWriter backslashNotEscaped = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (const std::string& item : list) {
+            text += text.empty() ? "" : ";";
+            for (const char c : item)
+                text += c == ';' ? std::string("\\;") : std::string(1, c);
+        }
+        return text;
+    };
+    EXPECT_NE(CheckItemsRoundTrip(items, backslashNotEscaped, SplitOptionList), std::nullopt);
+}
+
+TEST(OptionChecks, SizesReadAsWrittenAndPlantedFaultsAreCaught) {
+    const std::vector<std::string> texts = {"500",
+                                            "4K",
+                                            "1m",
+                                            "2G",
+                                            "3t",
+                                            "0",
+                                            "007",
+                                            "18446744073709551615",
+                                            "18446744073709551616",
+                                            "16777215T",
+                                            "16777216T",
+                                            "1.5M",
+                                            "-1",
+                                            "",
+                                            "K",
+                                            "4KB",
+                                            " 4",
+                                            "4 "};
+    for (const std::string& text : texts)
+        EXPECT_EQ(CheckSizeReading(text, ParseByteSize), std::nullopt) << text;
+    // Multiplies as it reads, wrapping past 64 bits.
+    const SizeReader wraps = [](std::string_view text) -> std::optional<std::uint64_t> {
+        std::uint64_t value = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        const std::size_t unit = i + 1 == text.size()
+                                     ? std::string_view("kmgt").find(text[i] | 0x20)
+                                     : std::string_view::npos;
+        if (i == 0 || (i < text.size() && unit == std::string_view::npos))
+            return std::nullopt;
+        return i == text.size() ? value : value << (10 * (unit + 1));
+    };
+    EXPECT_EQ(CheckSizeReading("4k", wraps), std::nullopt);
+    EXPECT_NE(CheckSizeReading("18446744073709551616", wraps), std::nullopt);
+    EXPECT_NE(CheckSizeReading("16777216T", wraps), std::nullopt);
+
+    for (const std::uint64_t nBytes :
+         {0ULL, 1023ULL, 1024ULL, 1536ULL, 1048575ULL, 1048576ULL, 5ULL << 40, 1ULL << 62, ~0ULL})
+        EXPECT_EQ(CheckSizeForPeople(nBytes, SizeForPeople), std::nullopt) << nBytes;
+    const SizeWriter kilobytesOnly = [](std::uint64_t nBytes) {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(nBytes) / 1024);
+        return nBytes < 1024 ? std::to_string(nBytes) + " bytes" : std::string(text);
+    };
+    EXPECT_EQ(CheckSizeForPeople(2048, kilobytesOnly), std::nullopt);
+    EXPECT_NE(CheckSizeForPeople(1048576, kilobytesOnly), std::nullopt);
+    const SizeWriter decimalKilobytes = [](std::uint64_t nBytes) {
+        return nBytes < 1024 ? std::to_string(nBytes) + " bytes"
+                             : SizeForPeople(nBytes * 1024 / 1000);
+    };
+    EXPECT_NE(CheckSizeForPeople(10240, decimalKilobytes), std::nullopt);
+}
+
+TEST(OptionChecks, WildcardsMatchTheirNamesAndPlantedFaultsAreCaught) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"main.c", "main.c"}, {"main.c", "MAIN.C"}, {"a]b", "a]b"},       {"a.b", "aXb"},
+        {"a*b", "aXb"},       {"[!x]\\", "y"},      {"\xff\xfe", "\xff"}, {".hidden", ".hidden"}};
+    for (const auto& [pattern, name] : cases) {
+        EXPECT_EQ(CheckLiteralPattern(pattern, name, IsWildcard, MatchesWildcard), std::nullopt);
+        EXPECT_EQ(CheckQuotedName(name, pattern, IsWildcard, MatchesWildcard), std::nullopt);
+    }
+    const WildcardMatch caseFolded = [](const std::string& pattern, const std::string& name) {
+        return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+    };
+    EXPECT_NE(CheckLiteralPattern("main.c", "MAIN.C", IsWildcard, caseFolded), std::nullopt);
+    // Closes brackets without seeing the quoting.
+    const WildcardTest quotingUnseen = [](std::string_view text) {
+        const std::size_t open = text.find('[');
+        return !text.empty() &&
+               (open == std::string_view::npos || text.find(']', open) != std::string_view::npos);
+    };
+    EXPECT_NE(CheckQuotedName("a[b", "", quotingUnseen, MatchesWildcard), std::nullopt);
+}
+
+// The forms of the table the names of copies are read by.
+const CopyNameForms& CopyNameFormsOfTheTable() {
+    static const CopyNameForms forms = [] {
+        CopyNameForms table;
+        for (const CCopyNameForm& form : kCopyNameForms)
+            table.push_back(form.form);
+        return table;
+    }();
+    return forms;
+}
+
+TEST(OptionChecks, CopiesComeFromTheFormsForGoodAndPlantedFaultsAreCaught) {
+    const TextMap filingName = [](std::string_view name) {
+        std::string storage;
+        return std::string(FilingName(name, true, storage));
+    };
+    std::vector<std::string> names(kOddNames);
+    for (const CCopyNameForm& form : kCopyNameForms)
+        names.emplace_back(form.example);
+    for (const char* name : {"report (1).txt (2)", "Copy of report (2) - Copy.txt",
+                             "archive.tar (2).gz", "Chapter 1. Intro (2)", "Top (1) Hits.mp3"})
+        names.emplace_back(name);
+    for (const std::string& name : names) {
+        EXPECT_EQ(CheckCopiedNameFromForms(name, CopyNameFormsOfTheTable(), CopiedName),
+                  std::nullopt)
+            << name;
+        EXPECT_EQ(CheckIdempotent(name, filingName), std::nullopt) << name;
+    }
+    // Takes off any blank and parenthesis before the extension, once.
+    const auto lastParenthesisTakenOff = [](std::string_view name) -> std::optional<std::string> {
+        const std::size_t dot = std::min(name.rfind('.'), name.size());
+        const std::size_t open = name.rfind(" (", dot);
+        if (open == std::string_view::npos || dot == 0 || name[dot - 1] != ')')
+            return std::nullopt;
+        return std::string(name.substr(0, open)) + std::string(name.substr(dot));
+    };
+    EXPECT_EQ(CheckCopiedNameFromForms("report (2).txt", CopyNameFormsOfTheTable(),
+                                       lastParenthesisTakenOff),
+              std::nullopt);
+    EXPECT_NE(CheckCopiedNameFromForms("report (draft).txt", CopyNameFormsOfTheTable(),
+                                       lastParenthesisTakenOff),
+              std::nullopt);
+    const TextMap onceOnly = [&](std::string_view name) {
+        return lastParenthesisTakenOff(name).value_or(std::string(name));
+    };
+    EXPECT_NE(CheckIdempotent("report (1) (2).txt", onceOnly), std::nullopt);
+}
+
+// --- the trash's restore records ---
+
+TEST(TrashInfoChecks, PathsRoundTripInSafeBytesAndPlantedFaultsAreCaught) {
+    const BytesDecoder decode = DecodeTrashInfoPath;
+    for (const std::string& name : kOddNames) {
+        const std::string path = "/srv/" + name + "%41\n";
+        EXPECT_EQ(CheckBytesRoundTrip(path, EncodeTrashInfoPath, decode), std::nullopt);
+        EXPECT_EQ(CheckOnlyBytesOf(EncodeTrashInfoPath(path), kTrashInfoValueBytes), std::nullopt);
+    }
+    const BytesEncoder percentKept = [](std::string_view path) {
+        std::string value;
+        for (const char c : path)
+            value += c == '%' ? std::string("%") : EncodeTrashInfoPath(std::string_view(&c, 1));
+        return value;
+    };
+    EXPECT_EQ(CheckBytesRoundTrip("/a b", percentKept, decode), std::nullopt);
+    EXPECT_NE(CheckBytesRoundTrip("/a%41", percentKept, decode), std::nullopt);
+    const BytesEncoder newlineKept = [](std::string_view path) {
+        std::string value;
+        for (const char c : path)
+            value += c == '\n' ? std::string("\n") : EncodeTrashInfoPath(std::string_view(&c, 1));
+        return value;
+    };
+    EXPECT_NE(CheckOnlyBytesOf(newlineKept("/a\nb"), kTrashInfoValueBytes), std::nullopt);
 }
 
 // --- the profile ---

@@ -40,3 +40,10 @@ Finding CheckIdempotent(std::string_view text, const TextMap& map) {
         return Shown(text) + " maps to " + Shown(once) + ", and that to " + Shown(twice);
     return std::nullopt;
 }
+
+Finding CheckOnlyBytesOf(std::string_view encoded, std::string_view allowed) {
+    const std::size_t at = encoded.find_first_not_of(allowed);
+    if (at != std::string_view::npos)
+        return Shown(encoded) + " holds " + Shown(encoded.substr(at, 1));
+    return std::nullopt;
+}

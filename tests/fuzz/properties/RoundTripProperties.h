@@ -28,3 +28,11 @@ Finding CheckItemsRoundTrip(const std::vector<std::string>& items, const ItemsWr
 
 // Mapped twice, the text is what it is mapped once.
 Finding CheckIdempotent(std::string_view text, const TextMap& map);
+
+// The bytes a Path= value of a trash's restore record may hold.
+inline constexpr std::string_view kTrashInfoValueBytes =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/-_.!~*'()%";
+
+// An encoding holds no byte but those allowed, so that it cannot break the
+// line or the record it stands in.
+Finding CheckOnlyBytesOf(std::string_view encoded, std::string_view allowed);
