@@ -72,25 +72,32 @@ std::vector<std::string> NamesFormed(std::string_view stem, const CopyNameForms&
     return names;
 }
 
-// Whether name is original in some of forms; seen holds the names
-// tried already.
-bool IsFormedFrom(const std::string& name, const std::string& original, const CopyNameForms& forms,
-                  std::set<std::string>& seen) {
-    if (name == original)
+// Past this many names tried, whether a name is formed from another is left
+// undecided: the names a long one can be read as grow with every dot in it.
+constexpr std::size_t kMaxNamesTried = 4096;
+
+// Whether name is original in some of forms, or undecided; seen holds the
+// names tried already. A form makes a name longer, and keeps its extension.
+bool MayBeFormedFrom(const std::string& name, const std::string& original,
+                     const CopyNameForms& forms, std::set<std::string>& seen) {
+    if (name == original || seen.size() >= kMaxNamesTried)
         return true;
-    if (!seen.insert(name).second)
+    if (name.size() <= original.size() || !seen.insert(name).second)
         return false;
     for (std::size_t split = name.size();; --split) {
         if (split == name.size() || name[split] == '.') {
             const std::string extension = name.substr(split);
+            if (!original.ends_with(extension))
+                break;
             for (const std::string& copied :
                  NamesFormed(std::string_view(name).substr(0, split), forms))
-                if (IsFormedFrom(copied + extension, original, forms, seen))
+                if (MayBeFormedFrom(copied + extension, original, forms, seen))
                     return true;
         }
         if (split == 0)
-            return false;
+            break;
     }
+    return false;
 }
 
 }  // namespace
@@ -183,7 +190,7 @@ Finding CheckCopiedNameFromForms(std::string_view name, const CopyNameForms& for
     if (!original)
         return std::nullopt;
     std::set<std::string> seen;
-    if (*original == name || !IsFormedFrom(std::string(name), *original, forms, seen))
+    if (*original == name || !MayBeFormedFrom(std::string(name), *original, forms, seen))
         return Shown(name) + " is said to copy " + Shown(*original) + ", in no form of the table";
     return std::nullopt;
 }
