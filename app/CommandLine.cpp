@@ -68,7 +68,7 @@ int ReportBadCommandLine(int argc, char** argv, const std::string& line) {
 
 }  // namespace
 
-CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CCommandLine ParseCommandLine(const std::vector<std::string>& args, const CFolderLookup& lookup) {
     CCommandLine commandLine;
     std::vector<CDriveArgument> dirs;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,7 +84,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (arg == "--") {
             for (++i; i < args.size(); ++i)
                 dirs.push_back(ParseDriveArgument(args[i]));
-        } else if (TakeSearchArgument(args, i, commandLine.search)) {
+        } else if (TakeSearchArgument(args, i, commandLine.search, lookup.folder)) {
             continue;
         } else if (!arg.empty() && arg[0] == '-') {
             throw CCommandLineError("unknown option '" + arg + "'");
@@ -92,7 +92,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             dirs.push_back(ParseDriveArgument(arg));
         }
     }
-    commandLine.drives = BindDriveArguments(dirs);
+    commandLine.drives = BindDriveArguments(dirs, lookup.drive);
     return commandLine;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/SearchArguments.h"
+#include "platform/os/DriveArguments.h"
 #include "platform/os/DriveTable.h"
 
 class CVeltraneApp;
@@ -27,8 +28,10 @@ struct CCommandLine {
 
 // Parses "[X=]DIR...", the shared options (SearchArguments.h), "--help",
 // "--version" and "--"; throws CCommandLineError, CBadOptionValue,
-// CMissingOptionValue or CDriveArgumentError.
-CCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// CMissingOptionValue or CDriveArgumentError. The folders are looked up
+// with lookup.
+CCommandLine ParseCommandLine(const std::vector<std::string>& args,
+                              const CFolderLookup& lookup = {});
 
 // The program: the help or version text on standard output, or a bad
 // command line reported on standard error (and, with a display, in a

@@ -112,24 +112,25 @@ std::size_t ExtensionBegin(std::string_view name) {
 }  // namespace
 
 std::optional<std::string> CopiedName(std::string_view name) {
-    const std::size_t nExtension = ExtensionBegin(name);
-    std::string_view stem = name.substr(0, nExtension);
-    bool bCopied = false;
-    // A copy of a copy copies the first name: forms are taken off while one fits.
+    std::optional<std::string> copied;
+    // A copy of a copy copies the first name: forms are taken off while one
+    // fits. Each name taken off has its own extension: "report (1).txt (2)"
+    // has none, the "report (1).txt" it copies has one.
     for (bool bFound = true; bFound;) {
         bFound = false;
+        const std::string_view current = copied ? std::string_view(*copied) : name;
+        const std::size_t nExtension = ExtensionBegin(current);
         for (const CCopyNameForm& form : kCopyNameForms) {
-            if (const std::optional<std::string_view> copied = StemCopied(stem, form.form)) {
-                stem = *copied;
-                bFound = bCopied = true;
+            if (const std::optional<std::string_view> stem =
+                    StemCopied(current.substr(0, nExtension), form.form)) {
+                std::string next(*stem);
+                next.append(current.substr(nExtension));
+                copied = std::move(next);
+                bFound = true;
                 break;
             }
         }
     }
-    if (!bCopied)
-        return std::nullopt;
-    std::string copied(stem);
-    copied.append(name.substr(nExtension));
     return copied;
 }
 

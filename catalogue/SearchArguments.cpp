@@ -51,7 +51,7 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 }
 
 bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
-                        CSearchArguments& arguments) {
+                        CSearchArguments& arguments, const DirectoryLookup& folders) {
     if (args[i] == "--copy-names") {
         arguments.bCopyNames = true;
         return true;
@@ -91,7 +91,7 @@ bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
     if (auto folder = TakeOptionValue(args, i, "--protect", "a folder")) {
         if (folder->empty())
             throw CMissingOptionValue("--protect needs a folder");
-        arguments.protect.push_back(FolderArgument(*folder));
+        arguments.protect.push_back(folders(*folder));
         return true;
     }
     return false;

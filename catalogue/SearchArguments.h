@@ -9,6 +9,7 @@
 #include "catalogue/KeepRule.h"
 #include "catalogue/ListOrder.h"
 #include "platform/core/ByteSize.h"
+#include "platform/os/DriveArguments.h"
 
 struct CSearchOptions;
 
@@ -50,6 +51,8 @@ std::optional<std::string> TakeOptionValue(const std::vector<std::string>& args,
 // (--exclude PATTERN, --only PATTERN, --min-size SIZE, --sort name|size,
 // --copy-names, --keep RULE, --protect DIR), moving i past its value; false
 // when it is none of them. Throws CBadOptionValue, CMissingOptionValue or,
-// for a folder that is not one, CDriveArgumentError.
+// for a folder that is not one, CDriveArgumentError. The folders are looked
+// up with folders.
 bool TakeSearchArgument(const std::vector<std::string>& args, std::size_t& i,
-                        CSearchArguments& arguments);
+                        CSearchArguments& arguments,
+                        const DirectoryLookup& folders = FolderArgument);

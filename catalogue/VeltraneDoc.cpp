@@ -278,7 +278,10 @@ void CVeltraneDoc::Serialize(CArchive& ar) {
     }
     // A record's line cannot be read back, so only an empty list loads; a
     // list of records is refused before anything of it enters the catalogue.
-    if (ar.ReadCount() != 0)
+    // Nothing may follow the count: a file that merely begins with two zero
+    // bytes (an icon does) is no empty list.
+    char after;
+    if (ar.ReadCount() != 0 || ar.Read(&after, 1) != 0)
         throw CArchiveException(CArchiveException::badClass);
 }
 

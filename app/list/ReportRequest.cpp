@@ -78,7 +78,8 @@ bool HasOption(const std::vector<std::string>& args,
 
 }  // namespace
 
-CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
+CReportRequest ParseReportRequest(const std::vector<std::string>& args,
+                                  const CFolderLookup& lookup) {
     CReportRequest request;
     request.bHelp = HasOption(args, {"--help", "-h"});
     request.bVersion = !request.bHelp && HasOption(args, {"--version"});
@@ -88,7 +89,7 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     CSearchArguments search;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (TakeSearchArgument(args, i, search))
+        if (TakeSearchArgument(args, i, search, lookup.folder))
             continue;
         if (auto format = TakeValue(args, i, kFormat)) {
             request.format = ParseFormat(*format);
@@ -129,6 +130,6 @@ CReportRequest ParseReportRequest(const std::vector<std::string>& args) {
     request.searchOptions = search.Over({});
     request.keep = search.keep.value_or(KeepRule::oldest);
     request.protect = std::move(search.protect);
-    request.drives = BindDriveArguments(dirs);
+    request.drives = BindDriveArguments(dirs, lookup.drive);
     return request;
 }

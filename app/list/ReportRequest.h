@@ -7,6 +7,7 @@
 
 #include "catalogue/KeepRule.h"
 #include "catalogue/SearchOptions.h"
+#include "platform/os/DriveArguments.h"
 #include "platform/os/DriveTable.h"
 
 // What the report writes to standard output.
@@ -39,5 +40,6 @@ struct CReportRequest {
 // each counts, but every --exclude and --only adds a pattern. --help and
 // --version win over everything else. Throws CUsageError, CBadOptionValue
 // or CMissingOptionValue (SearchArguments.h), or CDriveArgumentError for a
-// directory argument.
-CReportRequest ParseReportRequest(const std::vector<std::string>& args);
+// directory argument. The folders are looked up with lookup.
+CReportRequest ParseReportRequest(const std::vector<std::string>& args,
+                                  const CFolderLookup& lookup = {});

@@ -7,7 +7,9 @@
 
 // A profile file of Windows-style sections and keys, held as its lines so that
 // writing it back keeps every other section, key, comment and blank line.
-// Section and key names match without regard to ASCII case.
+// Section and key names match without regard to ASCII case. Of two sections
+// of one name, and of two keys of one name in a section, the first one wins:
+// it is the one read and set; a later one is never read.
 class CProfileFile {
 public:
     // Parses text in INI form: "[Section]" lines, "key=value" lines, and

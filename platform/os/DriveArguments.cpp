@@ -12,27 +12,24 @@
 
 namespace {
 
-void CheckReadableDirectory(const std::string& path) {
-    DIR* pDir = ::opendir(path.c_str());
-    if (pDir == nullptr)
-        throw CDriveArgumentError(path + ": " + std::strerror(errno));
-    ::closedir(pDir);
-}
-
-// The drive of a directory argument: its root the real path, so that "." or
-// "docs/.." have the label of the directory they name.
-CDrive ArgumentDrive(char letter, const std::string& path) {
-    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                           &std::free);
-    return DirectoryDrive(letter, real ? std::string(real.get()) : path);
-}
-
 bool IsTaken(const std::vector<CDrive>& drives, char letter) {
     return std::any_of(drives.begin(), drives.end(),
                        [letter](const CDrive& drive) { return drive.letter == letter; });
 }
 
 }  // namespace
+
+// The real path, so that "." or "docs/.." have the label of the directory
+// they name.
+std::string ReadableDirectory(const std::string& path) {
+    DIR* pDir = ::opendir(path.c_str());
+    if (pDir == nullptr)
+        throw CDriveArgumentError(path + ": " + std::strerror(errno));
+    ::closedir(pDir);
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    return real ? std::string(real.get()) : path;
+}
 
 CDriveArgument ParseDriveArgument(const std::string& arg) {
     if (arg.size() >= 2 && arg[1] == '=') {
@@ -46,26 +43,29 @@ CDriveArgument ParseDriveArgument(const std::string& arg) {
     return {0, arg};
 }
 
-std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments) {
+std::vector<CDrive> BindDriveArguments(const std::vector<CDriveArgument>& arguments,
+                                       const DirectoryLookup& lookup) {
+    std::vector<std::string> roots;
     for (const CDriveArgument& argument : arguments)
-        CheckReadableDirectory(argument.path);
+        roots.push_back(lookup(argument.path));
     std::vector<CDrive> drives;
-    for (const CDriveArgument& argument : arguments) {
-        if (argument.letter == 0)
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char letter = arguments[i].letter;
+        if (letter == 0)
             continue;
-        if (IsTaken(drives, argument.letter))
-            throw CDriveArgumentError(std::string("drive ") + argument.letter + " given twice");
-        drives.push_back(ArgumentDrive(argument.letter, argument.path));
+        if (IsTaken(drives, letter))
+            throw CDriveArgumentError(std::string("drive ") + letter + " given twice");
+        drives.push_back(DirectoryDrive(letter, roots[i]));
     }
     char next = 'c';
-    for (const CDriveArgument& argument : arguments) {
-        if (argument.letter != 0)
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i].letter != 0)
             continue;
         while (next <= 'z' && IsTaken(drives, next))
             ++next;
         if (next > 'z')
             throw CDriveArgumentError("more directories than drive letters");
-        drives.push_back(ArgumentDrive(next, argument.path));
+        drives.push_back(DirectoryDrive(next, roots[i]));
     }
     std::sort(drives.begin(), drives.end(),
               [](const CDrive& a, const CDrive& b) { return a.letter < b.letter; });

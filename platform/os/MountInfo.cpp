@@ -50,8 +50,13 @@ std::optional<CMountEntry> ParseMountInfoLine(std::string_view line) {
                                      fields.end(), std::string_view("-"));
     if (fields.end() - separator < 3)
         return std::nullopt;
-    return CMountEntry{std::string(fields[2]), Unescaped(fields[4]), Unescaped(separator[1]),
-                       Unescaped(separator[2])};
+    CMountEntry mount{std::string(fields[2]), Unescaped(fields[4]), Unescaped(separator[1]),
+                      Unescaped(separator[2])};
+    // The kernel writes no mount point that is not an absolute path; one
+    // would root a drive in the working directory, or cut it short at a NUL.
+    if (mount.mountPoint.front() != '/' || mount.mountPoint.find('\0') != std::string::npos)
+        return std::nullopt;
+    return mount;
 }
 
 std::optional<std::string> MountPointHolding(std::string_view path, dev_t device,

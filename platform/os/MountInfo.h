@@ -15,7 +15,8 @@ struct CMountEntry {
 };
 
 // "id parent major:minor root mountpoint options [optional...] - type source superoptions";
-// nothing for a line that does not have those fields.
+// nothing for a line that does not have those fields, or whose mount point is
+// no absolute path.
 std::optional<CMountEntry> ParseMountInfoLine(std::string_view line);
 
 // The mount point of the mount that holds path (an absolute path without

@@ -34,8 +34,9 @@ TEST(CopyNames, CopiesJoinTheirOriginalAndLookAlikesStayApart) {
         {"report copy 2.docx", "report.docx"},
         {"report - Copy - Copy.docx", "report.docx"},  // a copy of a copy
         {"Copy of report (1).docx", "report.docx"},
-        {"setup (1)", "setup"},                        // no extension
-        {"archive.tar (2).gz", "archive.tar.gz"},      // the last dot begins the extension
+        {"report (1).txt (2)", "report.txt"},      // the copy has no extension, its original one
+        {"setup (1)", "setup"},                    // no extension
+        {"archive.tar (2).gz", "archive.tar.gz"},  // the last dot begins the extension
         {"Chapter 1. Intro (2)", "Chapter 1. Intro"},  // "1. Intro (2)" is no extension
         {"caf\xC3\xA9 (1).txt", "caf\xC3\xA9.txt"},
         {"\xE6\x96\x87 (1).txt", "\xE6\x96\x87.txt"},  // a letter of another script

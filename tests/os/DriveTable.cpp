@@ -103,6 +103,15 @@ TEST(DriveTableFromMounts, GivesDriveCEvenWithoutARootLine) {
     ExpectDrives(CDriveTable::FromMounts("not a mountinfo line\n\n", {}), {{'c', "/", ""}});
 }
 
+TEST(DriveTableFromMounts, TakesNoMountPointThatIsNoAbsolutePath) {
+    const std::string mountInfo = MountLine("254:0", "/", "ext4", "/dev/vda") +
+                                  MountLine("8:1", "media", "ext4", "/dev/sda1") +
+                                  MountLine("8:2", "/media/cut\\000short", "ext4", "/dev/sda2") +
+                                  MountLine("8:3", "/media/disk", "ext4", "/dev/sda3");
+    ExpectDrives(CDriveTable::FromMounts(mountInfo, {}),
+                 {{'c', "/", ""}, {'d', "/media/disk", "DISK"}});
+}
+
 TEST(DriveTableFromMounts, StopsAtDriveZ) {
     std::string mountInfo = MountLine("254:0", "/", "ext4", "/dev/vda");
     for (int i = 0; i < 30; ++i) {

@@ -154,6 +154,26 @@ TEST_F(SaveAndOpenTest, AnEmptySavedListOpensAndBecomesTheDocumentsFile) {
     EXPECT_EQ(App().GetRecentFiles().front(), path);
 }
 
+TEST_F(SaveAndOpenTest, OnlyAFileThatIsAnEmptyListOpens) {
+    FilePairs(1);
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool bOpens;
+    } cases[] = {
+        {"count-16.lst", std::string("\x00\x00", 2), true},
+        {"count-32.lst", std::string("\xFF\xFF\x00\x00\x00\x00", 6), true},
+        {"icon.ico", std::string("\x00\x00\x01\x00\x01\x00", 6), false},
+        {"count-32-cut-short.lst", std::string("\xFF\xFF\x00\x00", 4), false},
+    };
+    for (const auto& c : cases) {
+        m_tree.MakeFile(c.file, c.bytes);
+        const std::optional<std::string> refusal = "Unexpected file format.";
+        EXPECT_EQ(Open(m_tree.Path(c.file)), c.bOpens ? std::nullopt : refusal) << c.file;
+        EXPECT_EQ(Document()->m_listDuplicates.GetCount(), 2) << c.file;
+    }
+}
+
 TEST_F(SaveAndOpenTest, OpeningAMissingFileGetsTheFrameworksText) {
     const std::string path = m_tree.Path("nowhere.lst");
     EXPECT_EQ(Open(path), path +
