@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/core/ProfileFile.h"
 #include "platform/os/DriveTable.h"
 #include "tests/fuzz/properties/DriveProperties.h"
 #include "tests/fuzz/properties/FuzzInput.h"
@@ -34,20 +33,6 @@ std::pair<std::string_view, ProfileEdit> TextAndEdit(std::string_view input) {
     return {input.substr(0, cut), edit};
 }
 
-const ProfileOperations kProfile{
-    [](std::string_view text, std::string_view section, std::string_view key) {
-        return CProfileFile::Parse(text).Get(section, key);
-    },
-    [](std::string_view text, std::string_view section) {
-        return CProfileFile::Parse(text).Keys(section);
-    },
-    [](std::string_view text, std::string_view section, std::string_view key,
-       std::string_view value) {
-        CProfileFile profile = CProfileFile::Parse(text);
-        profile.Set(section, key, value);
-        return profile.Text();
-    }};
-
 // The drives the profile binds, read from a file in memory as the program
 // reads VELTRANE.INI.
 std::vector<CDrive> ProfileDrives(std::string_view text) {
@@ -59,7 +44,7 @@ std::vector<CDrive> ProfileDrives(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [text, edit] = TextAndEdit(InputText(data, size));
-    AbortOnFinding(CheckProfileEdit(text, edit, kProfile));
+    AbortOnFinding(CheckProfileEdit(text, edit, RealProfileOperations()));
     AbortOnFinding(CheckProfileDrives(text, ProfileDrives));
     return 0;
 }

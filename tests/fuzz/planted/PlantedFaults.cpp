@@ -423,20 +423,6 @@ TEST(TrashInfoChecks, PathsRoundTripInSafeBytesAndPlantedFaultsAreCaught) {
 
 // --- the profile ---
 
-const ProfileOperations kRealProfile{
-    [](std::string_view text, std::string_view section, std::string_view key) {
-        return CProfileFile::Parse(text).Get(section, key);
-    },
-    [](std::string_view text, std::string_view section) {
-        return CProfileFile::Parse(text).Keys(section);
-    },
-    [](std::string_view text, std::string_view section, std::string_view key,
-       std::string_view value) {
-        CProfileFile profile = CProfileFile::Parse(text);
-        profile.Set(section, key, value);
-        return profile.Text();
-    }};
-
 const std::string kProfileText =
     "\xEF\xBB\xBF; written by hand\r\n[Drives]\r\nC=/home/ann\r\nc=/shadowed\r\n\r\n"
     "; about the options\r\n[Options]\r\nJobs = \" 4 \"\r\n[drives]\r\nD=/later\r\n"
@@ -449,24 +435,25 @@ TEST(ProfileChecks, HoldOnTheProfile) {
         {"Options", "Keep", ""},
     };
     for (const ProfileEdit& edit : edits)
-        EXPECT_EQ(CheckProfileEdit(kProfileText, edit, kRealProfile), std::nullopt) << edit.key;
+        EXPECT_EQ(CheckProfileEdit(kProfileText, edit, RealProfileOperations()), std::nullopt)
+            << edit.key;
 }
 
 TEST(ProfileChecks, ReportPlantedFaults) {
-    ProfileOperations appendedAtTheEnd = kRealProfile;
+    ProfileOperations appendedAtTheEnd = RealProfileOperations();
     appendedAtTheEnd.setAndWrite = [](std::string_view text, std::string_view, std::string_view key,
                                       std::string_view value) {
         return std::string(text) + "\n" + std::string(key) + "=" + std::string(value) + "\n";
     };
-    ProfileOperations quotesForgotten = kRealProfile;
+    ProfileOperations quotesForgotten = RealProfileOperations();
     quotesForgotten.setAndWrite = [](std::string_view text, std::string_view section,
                                      std::string_view key, std::string_view value) {
         while (!value.empty() && value.front() == ' ')
             value.remove_prefix(1);
-        return kRealProfile.setAndWrite(text, section, key, value);
+        return RealProfileOperations().setAndWrite(text, section, key, value);
     };
     // Reads each line in turn, so that a later section or key overwrites an earlier one.
-    ProfileOperations lastWins = kRealProfile;
+    ProfileOperations lastWins = RealProfileOperations();
     lastWins.get = [](std::string_view text, std::string_view section, std::string_view key) {
         std::optional<std::string> value;
         std::string current;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/ProfileFile.h"
+
 namespace {
 
 bool IsBlank(char c) {
@@ -143,4 +145,21 @@ Finding CheckProfileEdit(std::string_view text, const ProfileEdit& edit,
             return finding;
     }
     return std::nullopt;
+}
+
+const ProfileOperations& RealProfileOperations() {
+    static const ProfileOperations operations{
+        [](std::string_view text, std::string_view section, std::string_view key) {
+            return CProfileFile::Parse(text).Get(section, key);
+        },
+        [](std::string_view text, std::string_view section) {
+            return CProfileFile::Parse(text).Keys(section);
+        },
+        [](std::string_view text, std::string_view section, std::string_view key,
+           std::string_view value) {
+            CProfileFile profile = CProfileFile::Parse(text);
+            profile.Set(section, key, value);
+            return profile.Text();
+        }};
+    return operations;
 }

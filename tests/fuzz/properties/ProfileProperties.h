@@ -43,3 +43,7 @@ bool IsWritableName(std::string_view name);
 // The edit's names must be writable.
 Finding CheckProfileEdit(std::string_view text, const ProfileEdit& edit,
                          const ProfileOperations& profile);
+
+// The program's own profile, through CProfileFile: what the target checks and
+// what the planted faults alter.
+const ProfileOperations& RealProfileOperations();
